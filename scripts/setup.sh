@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs every Debian package the editor, its tests and its tools need.
+# Idempotent: asks apt only when something is missing, and updates the package
+# lists once before installing.
+set -euo pipefail
+
+packages=(
+    # build
+    cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev clang-format
+    # running and testing the windows: a virtual display, fonts, screenshots, real input
+    xvfb xauth fonts-dejavu-core imagemagick xdotool
+    # locales with a decimal comma, to prove numbers never follow them
+    locales-all
+    # help.chm from our help pages
+    fp-utils
+)
+if [[ "${1:-}" == "--fuzz" ]]; then
+    packages+=(clang libclang-rt-14-dev)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+if ((${#missing[@]} == 0)); then
+    exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+sudo=""
+if [[ $(id -u) -ne 0 ]]; then
+    sudo="sudo"
+fi
+$sudo apt-get update
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"

@@ -1,0 +1,39 @@
+#pragma once
+// Conversions between numbers and text. They always use "." as the decimal
+// separator and never look at the user's locale.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qfa {
+
+// A decimal number: optional sign, digits with an optional "." fraction (".5"
+// and "5." are taken too), an optional exponent "E"/"e" with optional sign and
+// digits. No blanks, no "inf"/"nan", no hex, no comma. Values too small for
+// single precision become zero (keeping the sign); values too large fail.
+std::optional<float> ParseFloat(std::string_view text);
+
+// A decimal integer with an optional sign that fits in 32 bits.
+std::optional<int32_t> ParseInt(std::string_view text);
+
+// Throwing forms; the messages are the user-facing ones:
+// "'%s' is not a valid floating point value", "'%s' is not a valid integer value".
+float StrToFloat(std::string_view text);
+int32_t StrToInt(std::string_view text);
+std::string FloatErrorText(std::string_view text);
+std::string IntErrorText(std::string_view text);
+
+// The writer's number format: the single-precision value widened to double and
+// written with 15 significant digits in the general form ("0", "1.5",
+// "0.100000001490116", "9.99999974737875E-5"). Appends to out and returns the
+// number of characters appended.
+size_t AppendFloat(std::string& out, float value);
+std::string FloatToStr(float value);
+
+// Plain decimal, "-" for negatives.
+void AppendInt(std::string& out, long long value);
+std::string IntToStr(long long value);
+
+} // namespace qfa

@@ -1,0 +1,132 @@
+#include "LineReader.h"
+
+#include "Errors.h"
+#include "Paths.h"
+#include "Text.h"
+
+#include <QFileInfo>
+
+#include <cstring>
+
+namespace qfa {
+
+namespace {
+constexpr size_t kBlockSize = 1 << 20;
+}
+
+LineReader::LineReader(size_t maxLineLength) : maxLineLength_(maxLineLength) {}
+
+bool LineReader::open(std::string_view path) {
+    path_ = std::string(path);
+    const QString fsPath = ToFsPath(path);
+    if (QFileInfo(fsPath).isDir()) {
+        error_ = "is a folder";
+        return false;
+    }
+    file_.setFileName(fsPath);
+    if (!file_.open(QIODevice::ReadOnly)) {
+        error_ = EncodeText(file_.errorString());
+        return false;
+    }
+    buffer_.resize(kBlockSize + maxLineLength_ + 2);
+    return true;
+}
+
+bool LineReader::fill() {
+    if (eof_)
+        return false;
+    if (begin_ > 0) {
+        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+    }
+    const qint64 got = file_.read(buffer_.data() + end_, static_cast<qint64>(buffer_.size() - end_));
+    if (got < 0)
+        throw FileError("Could not read '" + path_ + "': " + EncodeText(file_.errorString()));
+    if (got == 0) {
+        eof_ = true;
+        return false;
+    }
+    end_ += static_cast<size_t>(got);
+    return true;
+}
+
+bool LineReader::next(std::string_view& line, bool& tooLong) {
+    tooLong = false;
+    if (finished_)
+        return false;
+    size_t scanned = 0; // bytes of the current line already searched for LF
+    for (;;) {
+        const char* start = buffer_.data() + begin_;
+        const size_t available = end_ - begin_;
+        if (const void* lf = std::memchr(start + scanned, '\n', available - scanned)) {
+            size_t length = static_cast<size_t>(static_cast<const char*>(lf) - start);
+            begin_ += length + 1;
+            if (length > 0 && start[length - 1] == '\r')
+                --length;
+            return deliver(std::string_view(start, length), line, tooLong);
+        }
+        scanned = available;
+        if (available > maxLineLength_ + 1) {
+            // Longer than any line may be: keep its head, skip to its end.
+            head_.assign(start, maxLineLength_);
+            skipRestOfLine();
+            line = head_;
+            tooLong = true;
+            ++lineNumber_;
+            return true;
+        }
+        if (!fill()) {
+            finished_ = true;
+            if (available > 0)
+                return deliver(std::string_view(start, available), line, tooLong);
+            if (pendingEmptyLine_) {
+                ++lineNumber_;
+                line = std::string_view();
+                return true;
+            }
+            return false;
+        }
+    }
+}
+
+bool LineReader::deliver(std::string_view raw, std::string_view& line, bool& tooLong) {
+    pendingEmptyLine_ = true;
+    ++lineNumber_;
+    if (raw.size() > maxLineLength_) {
+        tooLong = true;
+        raw = raw.substr(0, maxLineLength_);
+    }
+    line = raw;
+    return true;
+}
+
+void LineReader::skipRestOfLine() {
+    begin_ = end_ = 0;
+    for (;;) {
+        if (!fill()) {
+            finished_ = true;
+            pendingEmptyLine_ = false;
+            return;
+        }
+        if (const void* lf = std::memchr(buffer_.data(), '\n', end_)) {
+            begin_ = static_cast<size_t>(static_cast<const char*>(lf) - buffer_.data()) + 1;
+            pendingEmptyLine_ = true;
+            return;
+        }
+        begin_ = end_ = 0;
+    }
+}
+
+bool ReadAllLines(std::string_view path, std::vector<std::string>& lines, size_t maxLineLength) {
+    LineReader reader(maxLineLength);
+    if (!reader.open(path))
+        return false;
+    std::string_view line;
+    bool tooLong = false;
+    while (reader.next(line, tooLong))
+        lines.emplace_back(line);
+    return true;
+}
+
+} // namespace qfa

@@ -1,0 +1,56 @@
+#pragma once
+// Reads a file line by line without holding more than a block of it. A line
+// ends at LF; a CR directly before the LF belongs to the line end. A file that
+// ends with a line break yields one more, empty, line after it; an empty file
+// yields no line.
+
+#include <QFile>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qfa {
+
+class LineReader {
+public:
+    // maxLineLength: lines longer than this come back cut to it, with tooLong set.
+    explicit LineReader(size_t maxLineLength = 255);
+
+    // False when the path cannot be opened for reading (missing, a folder, no
+    // permission); errorString() then says why.
+    bool open(std::string_view path);
+
+    // The next line; false at the end of the file. The view stays valid until
+    // the next call. Throws FileError when reading fails midway.
+    bool next(std::string_view& line, bool& tooLong);
+
+    // 1-based number of the line last returned.
+    long long lineNumber() const { return lineNumber_; }
+    std::string errorString() const { return error_; }
+
+private:
+    bool fill();
+    bool deliver(std::string_view raw, std::string_view& line, bool& tooLong);
+    void skipRestOfLine();
+
+    QFile file_;
+    std::string path_;
+    size_t maxLineLength_;
+    std::vector<char> buffer_;
+    size_t begin_ = 0;
+    size_t end_ = 0;
+    bool eof_ = false;
+    bool pendingEmptyLine_ = false;
+    bool finished_ = false;
+    std::string head_;
+    long long lineNumber_ = 0;
+    std::string error_;
+};
+
+// Every line of a small text file (settings, menu lists), each cut to
+// maxLineLength. Returns false when the file cannot be opened.
+bool ReadAllLines(std::string_view path, std::vector<std::string>& lines,
+                  size_t maxLineLength = 255);
+
+} // namespace qfa

@@ -1,0 +1,41 @@
+#pragma once
+// Paths are 8-bit text. The editor composes them with the native separator and
+// accepts both "\" and "/" in what it reads; the conversion to the file system
+// happens here and nowhere else.
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+namespace qfa {
+
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+#else
+inline constexpr char kPathSeparator = '/';
+#endif
+
+inline bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
+
+// "anims" -> "anims\" on Windows, "anims/" elsewhere.
+inline std::string Dir(std::string_view name) {
+    std::string s(name);
+    s += kPathSeparator;
+    return s;
+}
+
+// Every "\" and "/" replaced by the native separator.
+std::string ToNativeSeparators(std::string_view path);
+
+// The file-system name of a path given as 8-bit text, and back.
+QString ToFsPath(std::string_view path);
+std::string FromFsPath(const QString& path);
+
+bool FileExists(std::string_view path); // an existing file, not a folder
+bool IsDirectory(std::string_view path);
+
+// Folder of the running program, ending in the native separator.
+std::string ProgramDir();
+
+} // namespace qfa

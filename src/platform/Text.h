@@ -1,0 +1,23 @@
+#pragma once
+// Text from and for the user. Files hold 8-bit text; on Windows it is in the
+// ANSI code page. Elsewhere it is taken as UTF-8 when the bytes are valid
+// UTF-8, and otherwise as Windows-1250, the code page of the Polish Windows the
+// game's data comes from.
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+namespace qfa {
+
+QString DecodeText(std::string_view bytes);
+std::string EncodeText(const QString& text);
+
+// Leading and trailing characters with codes 0 to 32 removed.
+std::string_view TrimControl(std::string_view s);
+
+// ASCII upper case; other bytes unchanged.
+std::string UpperAscii(std::string_view s);
+
+} // namespace qfa

@@ -1,0 +1,39 @@
+#pragma once
+// Picking, dragging, turning and panning, as pure functions on the document
+// and view state. The window calls them from its mouse and key handlers.
+
+#include "document/Document.h"
+#include "view/Scene.h"
+#include "view/ViewState.h"
+
+#include <vector>
+
+namespace qfa {
+
+// Points of the current frame whose 6 x 6 square holds the view pixel (X, Y):
+// Xi - 3 <= X < Xi + 3 and Yi - 3 <= Y < Yi + 3. One flag per point.
+std::vector<bool> PointsUnder(const Document& document, const ViewState& view, int32_t X,
+                              int32_t Y);
+
+// The selection after a press with the left or middle button (listCount
+// entries): with Ctrl every hit point is toggled; a hit on a selected point
+// keeps the selection; otherwise exactly the hit points are selected.
+Selection SelectionAfterPress(const Selection& selected, const std::vector<bool>& hits, bool ctrl);
+
+// One drag step: every selected point of the current frame goes back to its
+// drag origin and moves by (X - press.X, Y - press.Y) pixels, snapping to the
+// 0.04 grid. y and the drag origins are left alone.
+void DragSelected(Document& document, const ViewState& view, const Selection& selected,
+                  ScreenPoint press, int32_t X, int32_t Y);
+
+// One turn step: every selected point of the current frame turns about the
+// model position under `centre` by `degrees` (one degree a pixel of horizontal
+// travel), in single precision, from +x towards +z.
+void RotateSelected(Document& document, const ViewState& view, const Selection& selected,
+                    ScreenPoint centre, int32_t degrees);
+
+// Copies the position of every selected point of the current frame into its
+// drag origin: all three (x, y, z) when `withY`, else x and z only.
+void RefreshDragOrigins(Document& document, const Selection& selected, bool withY);
+
+} // namespace qfa

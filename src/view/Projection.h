@@ -1,0 +1,22 @@
+#pragma once
+// The mapping between the model's x-z plane and view pixels: 25 pixels a model
+// unit, x mirrored (a larger x lies further left), z upwards, the origin 120
+// pixels left of the right edge and 40 above the bottom edge, plus the pan.
+
+#include "document/Document.h"
+#include "view/ViewState.h"
+
+#include <utility>
+
+namespace qfa {
+
+// View pixel of the model position x = a, z = b (truncated toward zero).
+ScreenPoint PlaneToScreen(float a, float b, const ViewState& view);
+
+// View pixel of point `index` of frame currentFrame. The index must exist.
+ScreenPoint FramePointToScreen(const Document& document, const ViewState& view, int index);
+
+// Model position (x, z) under a view pixel, in single precision, not snapped.
+std::pair<float, float> ScreenToPlane(int32_t sx, int32_t sy, const ViewState& view);
+
+} // namespace qfa

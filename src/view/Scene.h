@@ -1,0 +1,32 @@
+#pragma once
+// Painting the current frame: background, bones, points, ground line and the
+// rotation cross.
+
+#include "document/Document.h"
+#include "view/ViewState.h"
+
+#include <vector>
+
+namespace qfa {
+
+// Which list entries are selected: entry i stands for point i of whatever frame
+// is current. Entries without a point in the current frame are skipped.
+using Selection = std::vector<bool>;
+
+// Paints the whole scene into view.sceneBitmap (which must have the view's
+// size): white with a black border, the bone lines of fileConstraints (or, when
+// that is empty, skeletonConstraints), the 6 x 6 point squares (red below index
+// 16, green from 16, yellow when selected), the blue ground line over them and,
+// while gesture.rotateMode, the magenta cross at gesture.pressPoint.
+void PaintScene(ViewState& view, const Document& document, const GestureState& gesture,
+                const Selection& selected);
+
+// The selection overlay drawn on the shown picture after the copy: a yellow
+// square with a black outline for every selected point of the current frame.
+void PaintSelectionOverlay(Canvas& picture, const Document& document, const ViewState& view,
+                           const Selection& selected);
+
+// The picture the view shows after start-up: white with a thin black border.
+void PaintBlank(Canvas& picture);
+
+} // namespace qfa

@@ -1,0 +1,163 @@
+#include "platform/Conversions.h"
+#include "platform/Errors.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <cstring>
+
+namespace qfa {
+namespace {
+
+TEST(FloatFormat, WritesFifteenSignificantDigitsInTheGeneralForm) {
+    struct Case {
+        float value;
+        const char* text;
+    } cases[] = {
+        {0.0f, "0"},
+        {-0.0f, "0"},
+        {2.0f, "2"},
+        {10.0f, "10"},
+        {1.5f, "1.5"},
+        {-2.25f, "-2.25"},
+        {0.1f, "0.100000001490116"},
+        {-3.3f, "-3.29999995231628"},
+        {0.0001f, "9.99999974737875E-5"},
+        {0.001f, "0.00100000004749745"},   // e = -2: fixed with two zeros
+        {0.5f, "0.5"},                      // e = 0
+        {0.00048828125f, "0.00048828125"}, // e = -3, exact: last fixed range
+        {123456.0f, "123456"},
+        {16777216.0f, "16777216"},
+        {1e15f, "999999986991104"},          // 15 digits, e = 15
+        {1e16f, "1.00000002725642E16"},      // e = 16: scientific
+        {1e20f, "1.00000002004088E20"},
+        {3.4028235e38f, "3.40282346638529E38"},
+        {1.4e-45f, "1.40129846432482E-45"},  // smallest subnormal
+        {-1e-10f, "-1.00000001335143E-10"},
+        {100.0f, "100"},
+        {0.25f, "0.25"},
+        {0.00012207031f, "0.0001220703125"}, // 2^-13: e = -3, fixed
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FloatToStr(c.value), c.text) << "value " << c.value;
+}
+
+TEST(FloatFormat, EveryFloatReadsBackExactly) {
+    // A sweep over exponents and mantissas; 15 digits are enough for any float.
+    uint32_t bits = 1;
+    for (int i = 0; i < 200000; ++i) {
+        bits = bits * 1664525u + 1013904223u;
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        if (!std::isfinite(f))
+            continue;
+        const std::string text = FloatToStr(f);
+        auto back = ParseFloat(text);
+        ASSERT_TRUE(back.has_value()) << text;
+        if (f == 0)
+            EXPECT_EQ(*back, 0.0f);
+        else
+            EXPECT_EQ(std::memcmp(&*back, &f, sizeof f), 0) << text;
+    }
+}
+
+TEST(FloatParse, AcceptsDecimalNumbersOnly) {
+    struct Case {
+        const char* text;
+        bool valid;
+        float value;
+    } cases[] = {
+        {"0", true, 0.0f},
+        {"1.5", true, 1.5f},
+        {"-2.25", true, -2.25f},
+        {"+3", true, 3.0f},
+        {".5", true, 0.5f},
+        {"5.", true, 5.0f},
+        {"1e3", true, 1000.0f},
+        {"1E+3", true, 1000.0f},
+        {"2.5e-1", true, 0.25f},
+        {"9.99999974737875E-5", true, 0.0001f},
+        {"0.100000001490116", true, 0.1f},
+        {"1e-60", true, 0.0f}, // below single precision: zero
+        {"", false, 0},
+        {"-", false, 0},
+        {".", false, 0},
+        {"e5", false, 0},
+        {"1e", false, 0},
+        {"1e+", false, 0},
+        {"x1.5", false, 0},
+        {"1.5x", false, 0},
+        {"1,5", false, 0},
+        {"nan", false, 0},
+        {"inf", false, 0},
+        {"-Infinity", false, 0},
+        {"0x1p3", false, 0},
+        {"1.5.2", false, 0},
+        {"--1", false, 0},
+        {"1e39", false, 0}, // too large for single precision
+        {"\t1", false, 0},
+    };
+    for (const auto& c : cases) {
+        auto v = ParseFloat(c.text);
+        EXPECT_EQ(v.has_value(), c.valid) << '"' << c.text << '"';
+        if (c.valid && v) {
+            EXPECT_EQ(*v, c.value) << c.text;
+        }
+    }
+}
+
+TEST(IntParse, AcceptsSignedDecimal32BitIntegers) {
+    struct Case {
+        const char* text;
+        bool valid;
+        int32_t value;
+    } cases[] = {
+        {"0", true, 0},          {"15", true, 15},
+        {"-7", true, -7},        {"+7", true, 7},
+        {"007", true, 7},        {"2147483647", true, 2147483647},
+        {"-2147483648", true, INT32_MIN},
+        {"2147483648", false, 0}, {"-2147483649", false, 0},
+        {"", false, 0},          {"-", false, 0},
+        {"1.0", false, 0},       {"$1F", false, 0},
+        {"0x1F", false, 0},      {"1 ", false, 0},
+        {"abc", false, 0},       {"99999999999999999999", false, 0},
+    };
+    for (const auto& c : cases) {
+        auto v = ParseInt(c.text);
+        EXPECT_EQ(v.has_value(), c.valid) << '"' << c.text << '"';
+        if (c.valid && v) {
+            EXPECT_EQ(*v, c.value) << c.text;
+        }
+    }
+}
+
+TEST(Conversions, ErrorsQuoteTheTextThatFailed) {
+    try {
+        StrToFloat("x1.5");
+        FAIL();
+    } catch (const ConvertError& e) {
+        EXPECT_STREQ(e.what(), "'x1.5' is not a valid floating point value");
+    }
+    try {
+        StrToInt("");
+        FAIL();
+    } catch (const ConvertError& e) {
+        EXPECT_STREQ(e.what(), "'' is not a valid integer value");
+    }
+    EXPECT_STREQ(ListIndexError(7).what(), "List index out of bounds (7)");
+}
+
+TEST(Conversions, IgnoreTheLocalesDecimalComma) {
+    const char* old = std::setlocale(LC_ALL, nullptr);
+    const std::string saved = old ? old : "C";
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "pl_PL.UTF-8"))
+        GTEST_SKIP() << "no locale with a decimal comma installed";
+    EXPECT_EQ(FloatToStr(1.5f), "1.5");
+    EXPECT_EQ(ParseFloat("1.5"), 1.5f);
+    EXPECT_FALSE(ParseFloat("1,5").has_value());
+    std::setlocale(LC_ALL, saved.c_str());
+}
+
+} // namespace
+} // namespace qfa

@@ -1,0 +1,10 @@
+#include "Commands.h"
+
+namespace qfatool {
+
+int Backup(const Args&) {
+    PrintError("qfatool backup: not available yet");
+    return 1;
+}
+
+} // namespace qfatool

@@ -1,0 +1,24 @@
+#pragma once
+// The subcommands of qfatool. Each takes its own arguments (after the
+// subcommand's name) and returns the exit code: 0 on success, 1 on failure,
+// with one line on stderr saying what failed.
+
+#include <string>
+#include <vector>
+
+namespace qfatool {
+
+using Args = std::vector<std::string>;
+
+int Normalize(const Args& args);
+int Info(const Args& args);
+int Render(const Args& args);
+int Backup(const Args& args);
+
+// Prints one line to stderr; control characters in it are shown as \xNN so
+// that the message stays on one line.
+void PrintError(const std::string& text);
+// "<file>:<line>: <text>" for an error met while reading a file.
+void PrintLoadError(const std::string& file, long long line, const std::string& text);
+
+} // namespace qfatool

@@ -1,0 +1,84 @@
+// normalize and info: the text reader and writer on their own.
+
+#include "Commands.h"
+
+#include "document/TextFormat.h"
+#include "platform/Errors.h"
+#include "platform/LineReader.h"
+
+#include <cstdio>
+#include <string>
+
+namespace qfatool {
+
+namespace {
+
+// Reads IN in document mode; on failure prints the error line and returns false.
+bool Load(const std::string& in, qfa::Document& document) {
+    qfa::ResetForLoad(document, qfa::LoadMode::Document);
+    qfa::LineReader reader(qfa::kMaxLineLength);
+    if (!reader.open(in)) {
+        PrintError(in + ": Could not open file! (" + reader.errorString() + ")");
+        return false;
+    }
+    try {
+        qfa::ReadObjectText(reader, document, qfa::LoadMode::Document);
+    } catch (const qfa::LoadError& e) {
+        PrintLoadError(in, e.line(), e.what());
+        return false;
+    } catch (const qfa::Error& e) {
+        PrintError(in + ": " + e.what());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int Normalize(const Args& args) {
+    if (args.size() != 2) {
+        PrintError("qfatool normalize: expected IN OUT (see qfatool --help)");
+        return 1;
+    }
+    qfa::Document document;
+    if (!Load(args[0], document))
+        return 1;
+    try {
+        qfa::SaveObjectFile(document, args[1]);
+    } catch (const qfa::Error& e) {
+        PrintError(e.what());
+        return 1;
+    }
+    return 0;
+}
+
+int Info(const Args& args) {
+    if (args.size() != 1) {
+        PrintError("qfatool info: expected IN (see qfatool --help)");
+        return 1;
+    }
+    qfa::Document document;
+    if (!Load(args[0], document))
+        return 1;
+    std::string json = "{\"kind\":\"";
+    json += qfa::IsAnimationPath(args[0]) ? "animation" : "object";
+    json += "\",\"frames\":" + std::to_string(document.frames.size()) + ",\"points\":[";
+    for (size_t f = 0; f < document.frames.size(); ++f) {
+        if (f)
+            json += ',';
+        json += std::to_string(document.frames[f].size());
+    }
+    json += "],\"constraints\":[";
+    for (size_t i = 0; i < document.fileConstraints.size(); ++i) {
+        if (i)
+            json += ',';
+        json += std::to_string(document.fileConstraints[i]);
+    }
+    json += "],\"ragged\":";
+    json += qfa::IsRagged(document) ? "true" : "false";
+    json += "}\n";
+    std::fputs(json.c_str(), stdout);
+    return 0;
+}
+
+} // namespace qfatool
