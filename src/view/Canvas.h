@@ -3,6 +3,7 @@
 // Pixels are 32-bit 0xAARRGGBB (alpha always 0xFF), row by row, so the window
 // can show the buffer as a QImage without copying it.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

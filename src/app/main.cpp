@@ -1,0 +1,54 @@
+// The editor's entry point: the module state, the four windows, the message
+// loop. The command line is not read, and the exit code is always 0.
+
+#include "forms/Forms.h"
+#include "forms/QtPrompts.h"
+#include "platform/Text.h"
+
+#include <QApplication>
+#include <QTimer>
+
+namespace {
+
+// Anything an event handler lets escape is shown in the standard error box,
+// and the program goes on.
+class Application : public QApplication {
+public:
+    Application(int& argc, char** argv, qfa::Prompts& prompts)
+        : QApplication(argc, argv), prompts_(prompts) {}
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& error) {
+            prompts_.errorBox(qfa::DecodeText(error.what()));
+        } catch (...) {
+            prompts_.errorBox(QString());
+        }
+        return false;
+    }
+
+private:
+    qfa::Prompts& prompts_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qfa::MainState state; // before any window exists
+    qfa::QtPrompts prompts;
+    Application app(argc, argv, prompts);
+    app.setQuitOnLastWindowClosed(false); // the main window's close ends the program
+    qfa::Forms forms = qfa::CreateForms(state, prompts);
+    QObject::connect(forms.frmMain.get(), &qfa::TfrmMain::closed, &app, &QApplication::quit);
+    // Showing the main window runs the start-up sequence once the loop runs.
+    QTimer::singleShot(0, forms.frmMain.get(), [&] { forms.frmMain->showAtStart(); });
+    try {
+        app.exec();
+    } catch (const std::exception& error) {
+        prompts.errorBox(qfa::DecodeText(error.what()));
+    } catch (...) {
+        prompts.errorBox(QString());
+    }
+    return 0;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The predefined game files and the open menu built from their captions.
+// Entries 0 to 5 are object files under "objects", entries from 6 on
+// animation files under "anims"; entry k of one list belongs to entry k of the
+// other.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qfa {
+
+inline constexpr int kObjectEntries = 6;
+inline constexpr int kMenuColumnLength = 24;
+
+// "data\files.txt", "data\english.txt", "data\polish.txt", relative to the
+// working folder, with the native separator.
+std::string FileListPath();
+std::string CaptionFilePath(bool english);
+
+// Every line of the file an entry, exactly as read: nothing trimmed, empty
+// lines count, a final line break gives one more empty entry. Lines longer
+// than 255 characters are cut there. A file that cannot be opened gives
+// nothing.
+std::vector<std::string> ReadListFile(std::string_view path);
+
+struct MenuEntry {
+    enum class Kind { Caption, Separator, Other };
+    Kind kind = Kind::Caption;
+    std::string caption; // "-" for a separator, "Other..." for the last item
+    int tag = 0;         // a caption's index in the caption list
+    bool breakColumn = false; // starts a new column, with a vertical bar
+};
+
+// The items of the open menu for the caption list: the captions (a separator
+// after the sixth), a closing separator and "Other...". Columns of 24 items.
+std::vector<MenuEntry> BuildOpenMenuEntries(const std::vector<std::string>& captions);
+
+// gameDir + "anims\" + the entry for k >= 6, else gameDir + "objects\" + the
+// entry. Throws ListIndexError when k has no entry.
+std::string PredefinedFilePath(const std::string& gameDir, const std::vector<std::string>& fileList,
+                               int k);
+
+// The restore list's line for file entry i (6 or more): caption i + " (" +
+// file entry i + ")". Throws ListIndexError when caption i is missing.
+std::string RestoreListLine(const std::vector<std::string>& fileList,
+                            const std::vector<std::string>& captionList, size_t i);
+
+} // namespace qfa

@@ -1,0 +1,126 @@
+#include "forms/Icons.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+#include <functional>
+
+namespace qfa::icons {
+
+namespace {
+
+QPixmap Draw(int size, const std::function<void(QPainter&)>& paint) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    paint(p);
+    return pixmap;
+}
+
+void Floppy(QPainter& p, QColor body) {
+    p.setPen(QPen(body.darker(160), 1));
+    p.setBrush(body);
+    p.drawRoundedRect(QRectF(2.5, 2.5, 17, 17), 1.5, 1.5);
+    p.setBrush(QColor(235, 235, 235));
+    p.drawRect(QRectF(5.5, 2.5, 11, 7));      // label
+    p.setBrush(QColor(60, 60, 60));
+    p.drawRect(QRectF(7.5, 13.5, 7, 6));      // shutter
+}
+
+} // namespace
+
+QIcon Open() {
+    return QIcon(Draw(22, [](QPainter& p) {
+        p.setPen(QPen(QColor(150, 110, 0), 1));
+        p.setBrush(QColor(240, 200, 60));
+        p.drawRect(QRectF(2.5, 6.5, 14, 12));
+        QPainterPath lid;
+        lid.moveTo(4.5, 18.5);
+        lid.lineTo(8.5, 10.5);
+        lid.lineTo(20.5, 10.5);
+        lid.lineTo(16.5, 18.5);
+        lid.closeSubpath();
+        p.setBrush(QColor(255, 225, 110));
+        p.drawPath(lid);
+        p.setPen(QPen(QColor(0, 150, 0), 2.2));
+        p.drawLine(QPointF(11, 6), QPointF(18, 2.5));
+        p.drawLine(QPointF(18, 2.5), QPointF(14.5, 2));
+        p.drawLine(QPointF(18, 2.5), QPointF(16.8, 5.8));
+    }));
+}
+
+QIcon Save() {
+    return QIcon(Draw(22, [](QPainter& p) { Floppy(p, QColor(40, 80, 200)); }));
+}
+
+QIcon SaveAs() {
+    return QIcon(Draw(22, [](QPainter& p) {
+        p.scale(0.8, 0.8);
+        Floppy(p, QColor(40, 80, 200));
+        p.resetTransform();
+        p.setPen(QPen(QColor(90, 90, 90), 1));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(12.5, 9.5, 8, 11));
+        p.drawLine(QPointF(14, 13), QPointF(19, 13));
+        p.drawLine(QPointF(14, 15.5), QPointF(19, 15.5));
+        p.drawLine(QPointF(14, 18), QPointF(19, 18));
+    }));
+}
+
+QIcon Restore() {
+    return QIcon(Draw(22, [](QPainter& p) {
+        p.setPen(QPen(QColor(60, 60, 60), 1.2));
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(4.5, 4.5, 15, 15));
+        p.drawLine(QPointF(12, 12), QPointF(12, 7.5));
+        p.drawLine(QPointF(12, 12), QPointF(15, 13.5));
+        p.setPen(QPen(QColor(0, 150, 0), 2.2));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(1.5, 1.5, 9, 9), 30 * 16, 150 * 16);
+        p.drawLine(QPointF(1.8, 6), QPointF(1, 2.5));
+        p.drawLine(QPointF(1.8, 6), QPointF(5, 5));
+    }));
+}
+
+QIcon Help() {
+    return QIcon(Draw(22, [](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(30, 80, 200));
+        p.drawEllipse(QRectF(1.5, 1.5, 19, 19));
+        QFont font("Arial");
+        font.setBold(true);
+        font.setPixelSize(15);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(1.5, 1.5, 19, 19), Qt::AlignCenter, "?");
+    }));
+}
+
+QIcon Play() {
+    QIcon icon;
+    icon.addPixmap(Draw(16,
+                        [](QPainter& p) {
+                            p.setPen(Qt::NoPen);
+                            p.setBrush(QColor(20, 60, 220));
+                            QPainterPath triangle;
+                            triangle.moveTo(4, 2);
+                            triangle.lineTo(13, 8);
+                            triangle.lineTo(4, 14);
+                            triangle.closeSubpath();
+                            p.drawPath(triangle);
+                        }),
+                   QIcon::Normal, QIcon::Off);
+    icon.addPixmap(Draw(16,
+                        [](QPainter& p) {
+                            p.setPen(Qt::NoPen);
+                            p.setBrush(QColor(20, 60, 220));
+                            p.drawRect(QRectF(3.5, 2, 3.5, 12));
+                            p.drawRect(QRectF(9, 2, 3.5, 12));
+                        }),
+                   QIcon::Normal, QIcon::On);
+    return icon;
+}
+
+} // namespace qfa::icons

@@ -1,0 +1,15 @@
+#pragma once
+// The toolbar and play-button pictures, drawn in code so no image files ship.
+
+#include <QIcon>
+
+namespace qfa::icons {
+
+QIcon Open();    // an open yellow folder with a green arrow
+QIcon Save();    // a blue floppy disk; greyed when disabled
+QIcon SaveAs();  // a floppy disk with a page
+QIcon Restore(); // a clock with a green backward arrow
+QIcon Help();    // a white question mark on a blue disc
+QIcon Play();    // a blue play triangle (up) and blue pause bars (down)
+
+} // namespace qfa::icons

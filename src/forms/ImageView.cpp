@@ -1,0 +1,50 @@
+#include "forms/ImageView.h"
+
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace qfa {
+
+namespace {
+QPoint Pixel(const QMouseEvent* event) {
+    const QPointF p = event->position();
+    return QPoint(static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y())));
+}
+} // namespace
+
+ImageView::ImageView(QWidget* parent) : QWidget(parent) {
+    setMouseTracking(true); // moves are reported with no button down too
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+void ImageView::showNow() { repaint(); }
+
+void ImageView::paintEvent(QPaintEvent*) {
+    if (picture.width <= 0 || picture.height <= 0)
+        return;
+    // The canvas's own memory, shown without a copy.
+    const QImage image(reinterpret_cast<const uchar*>(picture.pixels.data()), picture.width,
+                       picture.height, picture.width * 4, QImage::Format_RGB32);
+    QPainter painter(this);
+    painter.drawImage(rect(), image);
+}
+
+void ImageView::mousePressEvent(QMouseEvent* event) {
+    const QPoint p = Pixel(event);
+    emit mouseDown(event->button(), event->modifiers(), p.x(), p.y());
+}
+
+void ImageView::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint p = Pixel(event);
+    emit mouseMove(event->modifiers(), p.x(), p.y());
+}
+
+void ImageView::mouseReleaseEvent(QMouseEvent* event) {
+    const QPoint p = Pixel(event);
+    emit mouseUp(event->button(), event->modifiers(), p.x(), p.y());
+}
+
+} // namespace qfa

@@ -1,0 +1,129 @@
+// Loading, opening and saving documents in the main window.
+
+#include "forms/TfrmMain.h"
+
+#include "document/NameTables.h"
+#include "document/OpenMenu.h"
+#include "forms/ColumnMenu.h"
+#include "platform/Errors.h"
+#include "platform/LineReader.h"
+#include "platform/Paths.h"
+#include "platform/Text.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSlider>
+#include <QToolButton>
+
+namespace qfa {
+
+void TfrmMain::LoadObjectFile(const std::string& path, LoadMode mode) {
+    ResetForLoad(state_.document, mode);
+    LineReader reader(kMaxLineLength);
+    if (!reader.open(path)) {
+        prompts_.showMessage("Could not open file!");
+        // The document is the reset one: bring the window in step with it.
+        refreshAfterLoad();
+        return;
+    }
+    const bool animation = IsAnimationPath(path);
+    applyFileKind(animation);
+    if (mode == LoadMode::Document) {
+        state_.document.fileName = path;
+        setCaptionForPath(path);
+    }
+    state_.view.viewOffsetX = 0;
+    state_.view.viewOffsetY = 0;
+    try {
+        ReadObjectText(reader, state_.document, mode);
+    } catch (const Error&) {
+        // What was read before the bad word stays; the window shows it.
+        refreshAfterLoad();
+        throw;
+    }
+    refreshAfterLoad();
+}
+
+void TfrmMain::applyFileKind(bool animation) {
+    svdSave.defaultExt = animation ? "qfa" : "qf";
+    lblItems->setText(animation ? "Body parts" : "Points");
+    btnSave->setEnabled(animation);
+    btnSaveAs->setEnabled(animation);
+    for (QWidget* w : std::initializer_list<QWidget*>{btnPlay, trcFrame, edtFrame, lblOutof,
+                                                      btnAdd, btnSub})
+        w->setVisible(animation);
+}
+
+void TfrmMain::setCaptionForPath(const std::string& path) {
+    setWindowTitle("QFA editor - " + DecodeText(path).toLower());
+}
+
+void TfrmMain::refreshAfterLoad() {
+    settingSelection_ = true;
+    lstItems->clear();
+    const Frame& first = state_.document.frames.front();
+    if (first.size() == static_cast<size_t>(kSkeletonPointCount)) {
+        for (std::string_view name : pointNames)
+            lstItems->addItem(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+    } else {
+        for (size_t i = 0; i < first.size(); ++i)
+            lstItems->addItem(QString::number(i));
+    }
+    for (int i = 0; i < lstItems->count(); ++i)
+        lstItems->item(i)->setSizeHint(QSize(0, 13));
+    settingSelection_ = false;
+
+    const int last = static_cast<int>(state_.document.frames.size()) - 1;
+    trcFrame->setMaximum(last);
+    trcFrame->setValue(0);
+    setEditText("1");
+    trcFrameChange();
+    lblOutof->setText("/" + QString::number(state_.document.frames.size()));
+    RedrawScene();
+}
+
+void TfrmMain::btnLoadMouseDown(int x, int y) {
+    const QRect outer = frameGeometry();
+    popItems->popup(QPoint(outer.left() + btnLoad->x() + x, outer.top() + btnLoad->y() + y + 10));
+}
+
+void TfrmMain::predefdClick(int tag) {
+    LoadObjectFile(PredefinedFilePath(state_.document.gameDir, state_.fileList, tag),
+                   LoadMode::Document);
+}
+
+void TfrmMain::bydialogClick() {
+    if (std::optional<QString> chosen = prompts_.openFileName(opnOpen))
+        LoadObjectFile(FromFsPath(*chosen), LoadMode::Document);
+}
+
+void TfrmMain::btnSaveClick() {
+    if (prompts_.ask("Are you sure you want to overwrite the orignal file?", "Overwrite?",
+                     Question::YesNo) != Answer::Yes)
+        return;
+    try {
+        SaveObjectFile(state_.document, state_.document.fileName);
+    } catch (const FileError& error) {
+        prompts_.showMessage(DecodeText(error.what()));
+    }
+}
+
+void TfrmMain::btnSaveAsClick() {
+    const std::optional<QString> chosen = prompts_.saveFileName(svdSave);
+    if (!chosen)
+        return;
+    const std::string path = FromFsPath(*chosen);
+    try {
+        SaveObjectFile(state_.document, path);
+    } catch (const FileError& error) {
+        // Nothing was written: the document keeps its old name.
+        prompts_.showMessage(DecodeText(error.what()));
+        return;
+    }
+    state_.document.fileName = path;
+    setCaptionForPath(path);
+}
+
+} // namespace qfa

@@ -1,0 +1,100 @@
+// Start-up, closing and help of the main window.
+
+#include "forms/TfrmMain.h"
+
+#include "document/BackupArchive.h"
+#include "document/NameTables.h"
+#include "document/OpenMenu.h"
+#include "document/Settings.h"
+#include "forms/ColumnMenu.h"
+#include "forms/ImageView.h"
+#include "forms/TfrmRestore.h"
+#include "forms/TfrmSetup.h"
+#include "platform/Errors.h"
+#include "platform/Paths.h"
+#include "platform/Text.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace qfa {
+
+void TfrmMain::FormCreate() {
+    state_.view.width = imgMain->width();
+    state_.view.height = imgMain->height();
+    state_.view.sceneBitmap.resize(state_.view.width, state_.view.height);
+    // Numbers are converted with "." whatever the user's regional settings
+    // say: the conversions in platform/ never read the locale.
+}
+
+void TfrmMain::FormShow() {
+    if (!FileExists(kSettingsFileName) && frmSetup)
+        prompts_.execDialog(*frmSetup); // how it was closed does not matter
+    InitialiseEditor();
+    // A white view with a thin black border until the first drawing.
+    imgMain->picture.resize(imgMain->width(), imgMain->height());
+    PaintBlank(imgMain->picture);
+    imgMain->showNow();
+}
+
+void TfrmMain::InitialiseEditor() {
+    popItems->clear();
+
+    std::optional<Settings> settings = ReadSettings(kSettingsFileName);
+    if (!settings) {
+        // No usable settings file (the setup dialog was closed without OK or
+        // could not write it): go on with what the dialog holds, without
+        // writing it; the next start asks again.
+        settings = Settings{};
+        settings->gameDir = GameDirFromLine(
+            frmSetup ? EncodeText(frmSetup->edtDirectory->text()) : std::string(kDefaultGameDir));
+        settings->languageIsEnglish = !frmSetup || frmSetup->cmbLanguage->currentIndex() != 1;
+    }
+    state_.document.gameDir = settings->gameDir;
+    opnOpen.initialDir = svdSave.initialDir = DecodeText(ToNativeSeparators(state_.document.gameDir));
+    state_.languageIsEnglish = settings->languageIsEnglish;
+
+    LoadFileList();
+    BuildOpenMenu();
+    if (!FileExists(kBackupFileName))
+        MakeBackup();
+    LoadPartBitmaps();
+    LoadObjectFile(state_.document.gameDir + Dir("objects") + "trovak.qf", LoadMode::Skeleton);
+    if (frmRestore)
+        for (size_t i = kObjectEntries; i < state_.fileList.size(); ++i)
+            frmRestore->chkFiles->addItem(
+                frmRestore->MakeItem(RestoreListLine(state_.fileList, state_.captionList, i)));
+}
+
+void TfrmMain::LoadFileList() { state_.fileList = ReadListFile(FileListPath()); }
+
+void TfrmMain::BuildOpenMenu() {
+    state_.captionList = ReadListFile(CaptionFilePath(state_.languageIsEnglish));
+    for (const MenuEntry& entry : BuildOpenMenuEntries(state_.captionList))
+        popItems->addEntry(entry);
+}
+
+void TfrmMain::LoadPartBitmaps() {
+    for (size_t i = 0; i < 6; ++i) {
+        state_.partBitmaps[i] = std::make_unique<QImage>();
+        const std::string path =
+            state_.document.gameDir + Dir("trovak-gfx") + std::string(partImageNames[i]) + ".bmp";
+        if (!state_.partBitmaps[i]->load(ToFsPath(path), "BMP"))
+            throw FileError("Cannot load the bitmap \"" + ToNativeSeparators(path) +
+                            "\": the file is missing or is not a readable bitmap");
+    }
+}
+
+void TfrmMain::FormClose() {
+    for (size_t i = 0; i < 6; ++i)
+        state_.partBitmaps[i].reset();
+}
+
+void TfrmMain::btnHelpClick() {
+    const std::string path = ProgramDir() + "help.chm";
+    if (FileExists(path)) // a missing help file shows nothing
+        prompts_.openWithDesktop(ToFsPath(path));
+}
+
+} // namespace qfa

@@ -1,0 +1,96 @@
+// The timeline: the track bar, the frame box, playback and the frame commands.
+
+#include "forms/TfrmMain.h"
+
+#include "platform/Conversions.h"
+#include "platform/Text.h"
+#include "view/Timeline.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace qfa {
+
+void TfrmMain::trcFrameChange() {
+    state_.document.currentFrame = trcFrame->value();
+    setEditText(QString::number(state_.document.currentFrame + 1)); // numbered from 1
+    RedrawScene();
+}
+
+void TfrmMain::edtFrameChange() {
+    const QString text = edtFrame->text();
+    if (text.isEmpty())
+        return;
+    const long long n = StrToInt(EncodeText(text));
+    // The track bar clamps the position and reports only a real change.
+    trcFrame->setValue(static_cast<int>(
+        std::clamp<long long>(n - 1, trcFrame->minimum(), trcFrame->maximum())));
+}
+
+void TfrmMain::edtFrameKeyPress() { trcFrameChange(); }
+
+void TfrmMain::btnPlayClick() {
+    if (tmrPlay->isActive())
+        tmrPlay->stop();
+    else
+        tmrPlay->start();
+    trcFrame->setValue(state_.document.currentFrame);
+    trcFrameChange();
+}
+
+void TfrmMain::tmrPlayTimer() {
+    const int32_t last = static_cast<int32_t>(state_.document.frames.size()) - 1;
+    state_.document.currentFrame =
+        state_.document.currentFrame >= last ? 0 : state_.document.currentFrame + 1;
+    trcFrame->setValue(state_.document.currentFrame);
+}
+
+void TfrmMain::btnAddMouseDown(int x, int y) {
+    const QRect outer = frameGeometry();
+    popAddFrame->popup(QPoint(outer.left() + btnAdd->x() + x, outer.top() + btnAdd->y() + y + 10));
+}
+
+void TfrmMain::mniAddToEndClick() {
+    const int n = static_cast<int>(state_.document.frames.size());
+    AppendCopyOfLastFrame(state_.document);
+    trcFrame->setMaximum(trcFrame->maximum() + 1);
+    lblOutof->setText("/" + QString::number(n + 1));
+    trcFrame->setValue(n);
+    trcFrameChange();
+}
+
+void TfrmMain::mniInsertClick() {
+    const int n = static_cast<int>(state_.document.frames.size());
+    InsertCopyOfFrame(state_.document, state_.document.currentFrame);
+    trcFrame->setMaximum(trcFrame->maximum() + 1);
+    trcFrame->setValue(trcFrame->value() + 1);
+    lblOutof->setText("/" + QString::number(n + 1));
+    trcFrameChange();
+}
+
+void TfrmMain::btnSubClick() {
+    if (state_.document.frames.size() == 1) {
+        prompts_.showMessage("Cannot delete the only frame in an animation");
+        return;
+    }
+    if (prompts_.ask("Delete current frame?", "Delete?", Question::OkCancel) != Answer::OK)
+        return;
+    // Playback may have moved on while the question was open: the frame
+    // deleted is the one current now.
+    const int n = static_cast<int>(state_.document.frames.size());
+    DeleteFrame(state_.document, state_.document.currentFrame);
+    if (trcFrame->value() == n - 1)
+        trcFrame->setValue(trcFrame->value() - 1);
+    trcFrame->setMaximum(trcFrame->maximum() - 1);
+    lblOutof->setText("/" + QString::number(n - 1));
+    trcFrameChange();
+}
+
+} // namespace qfa

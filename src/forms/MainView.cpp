@@ -1,0 +1,147 @@
+// The view: drawing, selection, and the mouse and key gestures.
+
+#include "forms/TfrmMain.h"
+
+#include "forms/ImageView.h"
+#include "view/Gestures.h"
+#include "view/Projection.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QListWidget>
+
+#include <algorithm>
+
+namespace qfa {
+
+namespace {
+
+// Where the cursor can be put back after each turn step; elsewhere (Wayland,
+// offscreen) each step's travel is measured from the previous event.
+bool CanWarpCursor() {
+    const QString platform = QGuiApplication::platformName();
+    return platform == "xcb" || platform == "windows";
+}
+
+bool AnySelected(const Selection& selected) {
+    return std::find(selected.begin(), selected.end(), true) != selected.end();
+}
+
+} // namespace
+
+void TfrmMain::paintScene() {
+    PaintScene(state_.view, state_.document, state_.gesture, CurrentSelection());
+    imgMain->picture.resize(state_.view.sceneBitmap.width, state_.view.sceneBitmap.height);
+    CopyCanvas(state_.view.sceneBitmap, imgMain->picture);
+}
+
+void TfrmMain::RedrawScene() {
+    paintScene();
+    imgMain->showNow();
+}
+
+void TfrmMain::lstItemsClick(QObject* sender) {
+    paintScene();
+    const Selection selected = CurrentSelection();
+    if (AnySelected(selected)) {
+        // Drawn on the shown picture, above the ground line and the cross.
+        PaintSelectionOverlay(imgMain->picture, state_.document, state_.view, selected);
+        if (sender != imgMain) {
+            RefreshDragOrigins(state_.document, selected, true);
+            dragOriginsFrame_ = state_.document.currentFrame;
+            dragOriginsStale_ = false;
+        }
+    }
+    imgMain->showNow();
+}
+
+void TfrmMain::imgMainMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y) {
+    GestureState& g = state_.gesture;
+    g.pressPoint = {X, Y};
+    const QPoint cursor = QCursor::pos();
+    g.pressCursorPos = {cursor.x(), cursor.y()};
+    g.rotateMode = button == Qt::RightButton;
+    rotateFromX_ = X;
+    if (!g.panKeyDown && !g.rotateMode) {
+        const Selection selected = CurrentSelection();
+        const std::vector<bool> hits = PointsUnder(state_.document, state_.view, X, Y);
+        const bool ctrl = shift.testFlag(Qt::ControlModifier);
+        bool hitSelected = false;
+        for (size_t i = 0; i < selected.size() && i < hits.size(); ++i)
+            hitSelected = hitSelected || (selected[i] && hits[i]);
+        if (!ctrl && !hitSelected) {
+            settingSelection_ = true;
+            lstItems->setCurrentRow(-1, QItemSelectionModel::NoUpdate);
+            settingSelection_ = false;
+        }
+        setListSelection(SelectionAfterPress(selected, hits, ctrl));
+        lstItemsClick(nullptr);
+    } else if (g.panKeyDown) {
+        dragOriginsStale_ = true; // a pan press refreshes no drag origin
+    }
+    if (g.rotateMode)
+        imgMain->setCursor(Qt::BlankCursor);
+    g.mouseButtonDown = true;
+}
+
+void TfrmMain::imgMainMouseMove(Qt::KeyboardModifiers, int X, int Y) {
+    GestureState& g = state_.gesture;
+    if (g.panKeyDown && g.mouseButtonDown) {
+        state_.view.viewOffsetX += X - g.pressPoint.X;
+        state_.view.viewOffsetY -= Y - g.pressPoint.Y;
+        g.pressPoint = {X, Y};
+        rotateFromX_ = X;
+        RedrawScene();
+        return;
+    }
+    if (!g.mouseButtonDown)
+        return;
+    const Selection selected = CurrentSelection();
+    if (!AnySelected(selected))
+        return;
+    if (!g.rotateMode) {
+        if (dragOriginsStale_ || dragOriginsFrame_ != state_.document.currentFrame) {
+            // The origins at hand belong to another frame or were never taken:
+            // take them now and go on from here, so no point jumps.
+            RefreshDragOrigins(state_.document, selected, true);
+            dragOriginsFrame_ = state_.document.currentFrame;
+            dragOriginsStale_ = false;
+            g.pressPoint = {X, Y};
+        }
+        DragSelected(state_.document, state_.view, selected, g.pressPoint, X, Y);
+    } else {
+        const int degrees = X - rotateFromX_;
+        if (degrees == 0)
+            return; // vertical travel turns nothing; a warp's own echo lands here too
+        RotateSelected(state_.document, state_.view, selected, g.pressPoint, degrees);
+        if (CanWarpCursor()) {
+            QCursor::setPos(g.pressCursorPos.X, g.pressCursorPos.Y);
+            rotateFromX_ = g.pressPoint.X;
+        } else {
+            rotateFromX_ = X;
+        }
+    }
+    lstItemsClick(imgMain);
+}
+
+void TfrmMain::imgMainMouseUp() {
+    state_.gesture.mouseButtonDown = false;
+    RefreshDragOrigins(state_.document, CurrentSelection(), false);
+    dragOriginsFrame_ = state_.document.currentFrame;
+    dragOriginsStale_ = false;
+    imgMain->unsetCursor();
+}
+
+void TfrmMain::FormKeyDown(int key) {
+    if (key == Qt::Key_Z)
+        state_.gesture.panKeyDown = true;
+}
+
+void TfrmMain::FormKeyUp(int, bool autoRepeat) {
+    // A held key repeats as release-press pairs on some desktops; only a real
+    // release counts.
+    if (!autoRepeat)
+        state_.gesture.panKeyDown = false;
+}
+
+} // namespace qfa

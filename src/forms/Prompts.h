@@ -1,0 +1,56 @@
+#pragma once
+// Every dialog and message box of the editor goes through this one interface:
+// the windows call it, the application gives them the Qt implementation, and
+// the tests give them a scripted double that answers without a modal loop.
+
+#include <QString>
+
+#include <optional>
+
+class QDialog;
+
+namespace qfa {
+
+enum class Answer { OK, Cancel, Yes, No };
+enum class Question { OkCancel, YesNo };
+
+struct FileDialogSettings {
+    QString filter;     // "Description|pattern;pattern|Description|pattern"
+    QString defaultExt; // added to a name typed without an extension
+    QString initialDir;
+};
+
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+
+    // A plain message with an OK button, under the application's title.
+    virtual void showMessage(const QString& text) = 0;
+    // A question without an icon; any way of closing it but the affirmative
+    // button counts as the negative answer.
+    virtual Answer ask(const QString& text, const QString& caption, Question buttons) = 0;
+    // The standard error box: the error's text, a stop icon, OK, the
+    // application's title.
+    virtual void errorBox(const QString& text) = 0;
+    // Open and save dialogs; nothing when cancelled. The open dialog accepts
+    // names of files that do not exist; the save dialog does not ask before
+    // replacing a file.
+    virtual std::optional<QString> openFileName(const FileDialogSettings& settings) = 0;
+    virtual std::optional<QString> saveFileName(const FileDialogSettings& settings) = 0;
+    // The folder chooser; nothing when cancelled.
+    virtual std::optional<QString> chooseFolder(const QString& title, const QString& root) = 0;
+    // Shows one of the editor's own dialogs modally; returns its result
+    // (QDialog::Accepted or Rejected).
+    virtual int execDialog(QDialog& dialog) = 0;
+    // Opens a file with the desktop's default handler; nothing is reported.
+    virtual void openWithDesktop(const QString& path) = 0;
+};
+
+// The application's title, derived from the program's file name.
+QString ApplicationTitle();
+
+// "Object files, animation files|*.qfa;*.qf|All files|*.*" as Qt's dialogs
+// write filters: "Object files, animation files (*.qfa *.qf);;All files (*.*)".
+QString QtFileFilter(const QString& barFilter);
+
+} // namespace qfa

@@ -1,0 +1,22 @@
+#pragma once
+// The prompts as real Qt dialogs and message boxes.
+
+#include "forms/Prompts.h"
+
+class QWidget;
+
+namespace qfa {
+
+class QtPrompts : public Prompts {
+public:
+    void showMessage(const QString& text) override;
+    Answer ask(const QString& text, const QString& caption, Question buttons) override;
+    void errorBox(const QString& text) override;
+    std::optional<QString> openFileName(const FileDialogSettings& settings) override;
+    std::optional<QString> saveFileName(const FileDialogSettings& settings) override;
+    std::optional<QString> chooseFolder(const QString& title, const QString& root) override;
+    int execDialog(QDialog& dialog) override;
+    void openWithDesktop(const QString& path) override;
+};
+
+} // namespace qfa

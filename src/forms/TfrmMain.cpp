@@ -1,0 +1,295 @@
+#include "forms/TfrmMain.h"
+
+#include "forms/ColumnMenu.h"
+#include "forms/Icons.h"
+#include "forms/ImageView.h"
+#include "platform/Text.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QSlider>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+
+namespace qfa {
+
+namespace {
+
+constexpr int kClientWidth = 394;
+constexpr int kClientHeight = 384;
+
+QToolButton* ToolbarButton(QWidget* parent, int x, const QString& hint, const QIcon& icon) {
+    auto* button = new QToolButton(parent);
+    button->setGeometry(x, 4, 29, 29);
+    button->setToolTip(hint);
+    button->setIcon(icon);
+    button->setIconSize(QSize(22, 22));
+    return button;
+}
+
+QPushButton* FrameButton(QWidget* parent, const QString& text, int y) {
+    auto* button = new QPushButton(text, parent);
+    button->setGeometry(7, y, 24, 16);
+    QFont font("Arial");
+    font.setBold(true);
+    font.setPixelSize(24);
+    button->setFont(font);
+    QPalette pal = button->palette();
+    pal.setColor(QPalette::ButtonText, QColor(0, 0, 128)); // navy
+    button->setPalette(pal);
+    button->setFocusPolicy(Qt::TabFocus);
+    return button;
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(MainState& state, Prompts& prompts)
+    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      state_(state), prompts_(prompts) {
+    buildLayout();
+    connectHandlers();
+    qApp->installEventFilter(this); // the window sees every key before its controls do
+    Guarded([this] { FormCreate(); });
+}
+
+TfrmMain::~TfrmMain() { qApp->removeEventFilter(this); }
+
+void TfrmMain::buildLayout() {
+    setWindowTitle("QFA editor");
+    setFixedSize(kClientWidth, kClientHeight);
+    QFont font("MS Sans Serif");
+    font.setPixelSize(11);
+    setFont(font);
+
+    const QString filter = "Object files, animation files|*.qfa;*.qf|All files|*.*";
+    opnOpen = FileDialogSettings{filter, "qfa", "c:\\brenix\\anims"};
+    svdSave = FileDialogSettings{filter, "", ""};
+
+    pnlTop = new QWidget(this);
+    pnlTop->setGeometry(0, 0, kClientWidth, 38);
+    btnLoad = ToolbarButton(pnlTop, 8, "Open", icons::Open());
+    btnSave = ToolbarButton(pnlTop, 40, "Save", icons::Save());
+    btnSaveAs = ToolbarButton(pnlTop, 72, "Save as", icons::SaveAs());
+    btnRestore = ToolbarButton(pnlTop, 320, "Restore", icons::Restore());
+    btnHelp = ToolbarButton(pnlTop, 356, "Help", icons::Help());
+    btnSave->setEnabled(false);
+    btnSaveAs->setEnabled(false);
+
+    lblItems = new QLabel("Body parts", this);
+    lblItems->setGeometry(8, 46, 121, 16);
+    lstItems = new QListWidget(this);
+    lstItems->setGeometry(8, 64, 121, 257);
+    lstItems->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lstItems->setUniformItemSizes(true);
+
+    Label4 = new QLabel("Image", this);
+    Label4->setGeometry(134, 46, 257, 16);
+    imgMain = new ImageView(this);
+    imgMain->setGeometry(134, 64, 257, 241);
+    Label6 = new QLabel("QFA editor 0.4 for Brenix 1.2 (2003-2004)", this);
+    Label6->setGeometry(134, 306, 257, 20);
+    Label6->setWordWrap(true);
+    imgPreview = new QLabel(this);
+    imgPreview->setGeometry(344, 4, 45, 45);
+    imgPreview->setScaledContents(true);
+    imgPreview->hide();
+
+    btnAdd = FrameButton(this, "+", 329);
+    btnSub = FrameButton(this, "-", 345);
+    trcFrame = new QSlider(Qt::Horizontal, this);
+    trcFrame->setGeometry(34, 327, 190, 34);
+    trcFrame->setRange(0, 0);
+    trcFrame->setValue(0);
+    trcFrame->setTickPosition(QSlider::TicksBelow);
+    trcFrame->setTickInterval(1);
+    trcFrame->setPageStep(1);
+    btnPlay = new QToolButton(this);
+    btnPlay->setGeometry(228, 328, 33, 33);
+    btnPlay->setCheckable(true);
+    btnPlay->setIcon(icons::Play());
+    btnPlay->setIconSize(QSize(16, 16));
+    edtFrame = new QLineEdit(this);
+    edtFrame->setGeometry(266, 334, 41, 21);
+    lblOutof = new QLabel("/1", this);
+    lblOutof->setGeometry(311, 336, 60, 16);
+
+    popAddFrame = new QMenu(this);
+    mniAddToEnd = popAddFrame->addAction("At end");
+    mniInsert = popAddFrame->addAction("Insert");
+    popItems = new ColumnMenu(this);
+
+    sttBottom = new QStatusBar(this);
+    sttBottom->setGeometry(0, kClientHeight - 19, kClientWidth, 19);
+    sttBottom->setSizeGripEnabled(false);
+    for (const char* text : {"x: 0.0", "y: 0.0", "z: 0.0"}) {
+        auto* panel = new QLabel(text, sttBottom);
+        panel->setFixedWidth(75);
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        sttBottom->addWidget(panel);
+    }
+
+    tmrPlay = new QTimer(this);
+    tmrPlay->setInterval(50);
+}
+
+void TfrmMain::connectHandlers() {
+    const auto on = [this](auto* sender, auto signal, void (TfrmMain::*handler)()) {
+        connect(sender, signal, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+    };
+    on(btnSave, &QToolButton::clicked, &TfrmMain::btnSaveClick);
+    on(btnSaveAs, &QToolButton::clicked, &TfrmMain::btnSaveAsClick);
+    on(btnRestore, &QToolButton::clicked, &TfrmMain::btnRestoreClick);
+    on(btnHelp, &QToolButton::clicked, &TfrmMain::btnHelpClick);
+    on(trcFrame, &QSlider::valueChanged, &TfrmMain::trcFrameChange);
+    on(edtFrame, &QLineEdit::textChanged, &TfrmMain::edtFrameChange);
+    on(btnPlay, &QToolButton::clicked, &TfrmMain::btnPlayClick);
+    on(tmrPlay, &QTimer::timeout, &TfrmMain::tmrPlayTimer);
+    on(mniAddToEnd, &QAction::triggered, &TfrmMain::mniAddToEndClick);
+    on(mniInsert, &QAction::triggered, &TfrmMain::mniInsertClick);
+    on(btnSub, &QPushButton::clicked, &TfrmMain::btnSubClick);
+
+    connect(lstItems, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!settingSelection_) // the user's own clicks and keys only
+            Guarded([this] { lstItemsClick(lstItems); });
+    });
+    connect(popItems, &ColumnMenu::triggered, this, [this](const MenuEntry& entry) {
+        Guarded([this, entry] {
+            if (entry.kind == MenuEntry::Kind::Other)
+                bydialogClick();
+            else
+                predefdClick(entry.tag);
+        });
+    });
+    connect(imgMain, &ImageView::mouseDown, this,
+            [this](Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
+                Guarded([=, this] { imgMainMouseDown(b, m, x, y); });
+            });
+    connect(imgMain, &ImageView::mouseMove, this, [this](Qt::KeyboardModifiers m, int x, int y) {
+        Guarded([=, this] { imgMainMouseMove(m, x, y); });
+    });
+    connect(imgMain, &ImageView::mouseUp, this,
+            [this](Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+                Guarded([this] { imgMainMouseUp(); });
+            });
+}
+
+void TfrmMain::Guarded(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        showError(error);
+    } catch (...) {
+        prompts_.errorBox(QString());
+    }
+}
+
+void TfrmMain::showError(const std::exception& error) { prompts_.errorBox(DecodeText(error.what())); }
+
+void TfrmMain::showAtStart() {
+    if (!startupDone_) {
+        startupDone_ = true;
+        Guarded([this] { FormShow(); });
+    }
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+    show();
+}
+
+namespace {
+
+bool IsPanKey(const QKeyEvent* key) {
+#ifdef _WIN32
+    return key->nativeVirtualKey() == 0x5A;
+#else
+    return key->key() == Qt::Key_Z;
+#endif
+}
+
+// Keys that reach a control's key-press handler: characters, Backspace and Enter.
+bool IsCharacterKey(const QKeyEvent* key) {
+    return !key->text().isEmpty() || key->key() == Qt::Key_Backspace ||
+           key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+} // namespace
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != this)
+            return false;
+        // The event passes the application's filters once for each widget it is
+        // offered to; act on its first receiver only.
+        QWidget* first = QApplication::focusWidget();
+        if (widget != (first && first->window() == this ? first : this))
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (type == QEvent::KeyRelease) {
+            Guarded([&] { FormKeyUp(key->key(), key->isAutoRepeat()); });
+            return false;
+        }
+        Guarded([&] { FormKeyDown(IsPanKey(key) ? Qt::Key_Z : key->key()); });
+        if (key->key() == Qt::Key_Escape && !btnSub->isHidden() && btnSub->isEnabled()) {
+            btnSub->click(); // the window's cancel button
+            return true;
+        }
+        if (watched == edtFrame && IsCharacterKey(key))
+            Guarded([this] { edtFrameKeyPress(); });
+        return false;
+    }
+    if (type == QEvent::MouseButtonPress && (watched == btnLoad || watched == btnAdd)) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint p = mouse->position().toPoint();
+        if (watched == btnLoad)
+            Guarded([&] { btnLoadMouseDown(p.x(), p.y()); });
+        else
+            Guarded([&] { btnAddMouseDown(p.x(), p.y()); });
+        return true; // the buttons have no click of their own
+    }
+    return false;
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    Guarded([this] { FormClose(); });
+    event->accept();
+    emit closed();
+}
+
+Selection TfrmMain::CurrentSelection() const {
+    Selection selected(static_cast<size_t>(lstItems->count()), false);
+    for (int i = 0; i < lstItems->count(); ++i)
+        selected[static_cast<size_t>(i)] = lstItems->item(i)->isSelected();
+    return selected;
+}
+
+void TfrmMain::setListSelection(const Selection& selected) {
+    settingSelection_ = true;
+    for (int i = 0; i < lstItems->count(); ++i) {
+        const bool on = static_cast<size_t>(i) < selected.size() && selected[static_cast<size_t>(i)];
+        if (lstItems->item(i)->isSelected() != on)
+            lstItems->item(i)->setSelected(on);
+    }
+    settingSelection_ = false;
+}
+
+void TfrmMain::setEditText(const QString& text) {
+    // Setting a control to the text it holds changes nothing and raises no event.
+    if (edtFrame->text() != text)
+        edtFrame->setText(text);
+}
+
+} // namespace qfa

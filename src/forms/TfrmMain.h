@@ -1,0 +1,162 @@
+#pragma once
+// The main window: the view, the points list, the timeline and the toolbar.
+// Its handlers are thin: they call into document/ and view/ on the module
+// state and show the result.
+
+#include "document/TextFormat.h"
+#include "forms/MainState.h"
+#include "forms/Prompts.h"
+#include "view/Scene.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <exception>
+#include <functional>
+#include <string>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QAction;
+class QPushButton;
+class QSlider;
+class QStatusBar;
+class QTimer;
+class QToolButton;
+
+namespace qfa {
+
+class ColumnMenu;
+class ImageView;
+class TfrmSetup;
+class TfrmRestore;
+class TfrmMessage;
+struct MenuEntry;
+
+class TfrmMain : public QWidget {
+    Q_OBJECT
+public:
+    TfrmMain(MainState& state, Prompts& prompts);
+    ~TfrmMain() override;
+
+    // The other windows, created after this one.
+    TfrmSetup* frmSetup = nullptr;
+    TfrmRestore* frmRestore = nullptr;
+    TfrmMessage* frmMessage = nullptr;
+
+    // Components, in their declaration order.
+    FileDialogSettings opnOpen;
+    QListWidget* lstItems = nullptr;
+    ImageView* imgMain = nullptr;
+    QTimer* tmrPlay = nullptr;
+    ColumnMenu* popItems = nullptr;
+    QLabel* lblItems = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label4 = nullptr;
+    FileDialogSettings svdSave;
+    QMenu* popAddFrame = nullptr;
+    QAction* mniAddToEnd = nullptr;
+    QAction* mniInsert = nullptr;
+    QSlider* trcFrame = nullptr;
+    QLineEdit* edtFrame = nullptr;
+    QLabel* lblOutof = nullptr;
+    QToolButton* btnPlay = nullptr;
+    QWidget* pnlTop = nullptr;
+    QToolButton* btnLoad = nullptr;
+    QToolButton* btnSave = nullptr;
+    QToolButton* btnSaveAs = nullptr;
+    QToolButton* btnRestore = nullptr;
+    QToolButton* btnHelp = nullptr;
+    QStatusBar* sttBottom = nullptr;
+    QLabel* imgPreview = nullptr;
+    QPushButton* btnSub = nullptr;
+    QPushButton* btnAdd = nullptr;
+
+    // Runs the start-up sequence once, then shows the window centred.
+    void showAtStart();
+
+    // Window events.
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void FormKeyDown(int key);
+    void FormKeyUp(int key, bool autoRepeat = false);
+
+    // Start-up.
+    void InitialiseEditor();
+    void LoadPartBitmaps();
+    void LoadFileList();
+    void BuildOpenMenu();
+    void btnHelpClick();
+
+    // Files.
+    void LoadObjectFile(const std::string& path, LoadMode mode);
+    void btnLoadMouseDown(int x, int y);
+    void predefdClick(int tag);
+    void bydialogClick();
+    void btnSaveClick();
+    void btnSaveAsClick();
+
+    // Backup and restore.
+    void MakeBackup();
+    void btnRestoreClick();
+    void RestoreFromBackup();
+
+    // View.
+    void RedrawScene();
+    void lstItemsClick(QObject* sender);
+    void imgMainMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y);
+    void imgMainMouseMove(Qt::KeyboardModifiers shift, int X, int Y);
+    void imgMainMouseUp();
+
+    // Timeline.
+    void trcFrameChange();
+    void edtFrameChange();
+    void edtFrameKeyPress();
+    void btnPlayClick();
+    void tmrPlayTimer();
+    void btnAddMouseDown(int x, int y);
+    void mniAddToEndClick();
+    void mniInsertClick();
+    void btnSubClick();
+
+    // The selection of the points list, one flag per entry.
+    Selection CurrentSelection() const;
+
+    // Runs an event handler; anything it throws is shown in the standard
+    // error box and the program goes on.
+    void Guarded(const std::function<void()>& handler);
+
+signals:
+    // The window was closed: the program ends.
+    void closed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildLayout();
+    void connectHandlers();
+    void applyFileKind(bool animation);
+    void refreshAfterLoad();
+    void setCaptionForPath(const std::string& path);
+    void setEditText(const QString& text);
+    void paintScene();
+    void setListSelection(const Selection& selected);
+    void showError(const std::exception& error);
+
+    MainState& state_;
+    Prompts& prompts_;
+    bool startupDone_ = false;
+    int rotateFromX_ = 0; // where the horizontal travel of a turn is measured from
+    // Drag origins belong to one frame; a drag that meets origins of another
+    // frame, or never refreshed after a pan press, takes fresh ones first.
+    int32_t dragOriginsFrame_ = -1;
+    bool dragOriginsStale_ = false;
+    bool settingSelection_ = false;
+};
+
+} // namespace qfa

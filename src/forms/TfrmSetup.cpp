@@ -1,0 +1,68 @@
+#include "forms/TfrmSetup.h"
+
+#include "document/Settings.h"
+#include "platform/Text.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+
+namespace qfa {
+
+TfrmSetup::TfrmSetup(Prompts& prompts, QWidget* parent) : QDialog(parent), prompts_(prompts) {
+    setWindowTitle("Qfa Editor - setup");
+    QFont font("MS Sans Serif");
+    font.setPixelSize(11);
+    setFont(font);
+    resize(208, 144); // an outer size of about 216 x 171 with the frame
+
+    edtDirectoryLabel = new QLabel("Brenix directory:", this);
+    edtDirectoryLabel->setGeometry(8, 8, 164, 14);
+    edtDirectory = new QLineEdit("c:\\brenix", this);
+    edtDirectory->setGeometry(8, 24, 164, 21);
+    edtDirectoryLabel->setBuddy(edtDirectory);
+    btnDirectory = new QPushButton("...", this);
+    btnDirectory->setGeometry(174, 24, 21, 21);
+    Label1 = new QLabel("Filename translations:", this);
+    Label1->setGeometry(8, 56, 164, 14);
+    cmbLanguage = new QComboBox(this);
+    cmbLanguage->addItems({"English", "Polish"});
+    cmbLanguage->setGeometry(8, 72, 145, 21);
+    btnOK = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), "OK", this);
+    btnOK->setGeometry(60, 106, 75, 25);
+    btnOK->setDefault(true);
+    btnOK->setAutoDefault(true);
+
+    setTabOrder(btnOK, edtDirectory);
+    setTabOrder(edtDirectory, cmbLanguage);
+    setTabOrder(cmbLanguage, btnDirectory);
+
+    connect(btnDirectory, &QPushButton::clicked, this, &TfrmSetup::btnDirectoryClick);
+    connect(btnOK, &QPushButton::clicked, this, &TfrmSetup::btnOKClick);
+    FormCreate();
+}
+
+void TfrmSetup::FormCreate() { cmbLanguage->setCurrentIndex(0); }
+
+void TfrmSetup::btnDirectoryClick() {
+#ifdef _WIN32
+    const QString root = "c:\\";
+#else
+    const QString root = "/";
+#endif
+    if (std::optional<QString> folder =
+            prompts_.chooseFolder("Select directory where Brenix is installed", root))
+        edtDirectory->setText(*folder);
+}
+
+void TfrmSetup::btnOKClick() {
+    // A settings file that cannot be written is not reported: the next start
+    // simply asks again.
+    WriteSettings(kSettingsFileName, EncodeText(edtDirectory->text()),
+                  cmbLanguage->currentIndex() != 1);
+    accept();
+}
+
+} // namespace qfa
