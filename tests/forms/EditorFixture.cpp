@@ -1,0 +1,105 @@
+#include "EditorFixture.h"
+
+#include "document/Settings.h"
+#include "platform/Conversions.h"
+#include "platform/Paths.h"
+
+#include <QDir>
+#include <QImage>
+
+namespace qfa::test {
+
+std::string FigureFrame(float offset) {
+    std::string text;
+    for (int i = 0; i < 20; ++i) {
+        text += std::to_string(i + 1) + "\r\n" + FloatToStr(i / 10.0f) + "\r\n0\r\n" +
+                FloatToStr(i / 5.0f + offset) + "\r\n";
+    }
+    return text;
+}
+
+std::string FigureAnimation(int frames) {
+    std::string text;
+    for (int k = 0; k < frames; ++k) {
+        if (k > 0)
+            text += "NEXTFRAME\r\n";
+        text += FigureFrame(static_cast<float>(k));
+    }
+    return text + "ENDFILE";
+}
+
+std::string SkeletonFile() {
+    std::string text;
+    for (int i = 0; i < 20; ++i)
+        text += "P" + std::to_string(i + 1) + "\r\n0\r\n0\r\n0\r\n";
+    return text + "CONSTRAINTS\r\nP1\r\nP2\r\nP2\r\nP3\r\nENDFILE";
+}
+
+void EditorFixture::SetUp() {
+    oldCurrent_ = QDir::currentPath();
+    QDir::setCurrent(ToFsPath(dir.path()));
+}
+
+void EditorFixture::TearDown() {
+    forms = Forms{};
+    QDir::setCurrent(oldCurrent_);
+}
+
+std::string EditorFixture::gameDir() const { return dir.path("game") + kPathSeparator; }
+
+std::string EditorFixture::gamePath(std::string_view relative) const {
+    return gameDir() + ToNativeSeparators(relative);
+}
+
+void EditorFixture::writeSettings(bool english) {
+    dir.write("options.ini", SettingsText(dir.path("game"), english));
+}
+
+void EditorFixture::writeBitmaps() {
+    QDir().mkpath(ToFsPath(gamePath("trovak-gfx")));
+    for (const char* name : {"stopa", "noga", "udo"}) {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::darkYellow);
+        image.save(ToFsPath(gamePath(std::string("trovak-gfx/") + name + ".bmp")), "BMP");
+    }
+}
+
+void EditorFixture::writeSkeleton() { writeGameFile("objects/trovak.qf", SkeletonFile()); }
+
+void EditorFixture::writeLists(const std::string& files, const std::string& english,
+                               const std::string& polish) {
+    dir.write("data/files.txt", files);
+    dir.write("data/english.txt", english);
+    dir.write("data/polish.txt", polish);
+}
+
+void EditorFixture::writeGameFile(std::string_view relative, std::string_view text) {
+    dir.write("game/" + std::string(relative), text);
+}
+
+void EditorFixture::writeStandardGame() {
+    writeSettings();
+    writeBitmaps();
+    writeSkeleton();
+    for (const char* name : {"crate.qf", "stool.qf", "ladder.qf", "sword.qf", "torch.qf"})
+        writeGameFile(std::string("objects/") + name, "P1 1 2 3\r\nCONSTRAINTS\r\nP1\r\nENDFILE");
+    writeGameFile("anims/walk.qfa", FigureAnimation(3));
+    writeGameFile("anims/wave.qfa", FigureAnimation(5));
+    writeLists("trovak.qf\r\ncrate.qf\r\nstool.qf\r\nladder.qf\r\nsword.qf\r\ntorch.qf\r\n"
+               "walk.qfa\r\nwave.qfa",
+               "Skeleton\r\nCrate\r\nStool\r\nLadder\r\nSword\r\nTorch\r\nWalk\r\nWave",
+               "Szkielet\r\nSkrzynia\r\nTaboret\r\nDrabina\r\nMiecz\r\nPochodnia\r\nCh\xf3"
+               "d\r\nMachanie r\xeak\xb9");
+    dir.write("backup.qfc", "");
+}
+
+void EditorFixture::start() {
+    forms = CreateForms(state, prompts);
+    forms.frmMain->showAtStart();
+}
+
+void EditorFixture::open(std::string_view relative) {
+    main().Guarded([&] { main().LoadObjectFile(gamePath(relative), LoadMode::Document); });
+}
+
+} // namespace qfa::test

@@ -1,0 +1,59 @@
+#pragma once
+// A working folder with a small game of the test's own, and the four windows
+// started on it with scripted prompts.
+
+#include "ScriptedPrompts.h"
+#include "forms/Forms.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace qfa::test {
+
+// A 20-point figure frame in the writer's animation layout: point i at
+// x = i / 10, y = 0, z = i / 5 + offset.
+std::string FigureFrame(float offset = 0);
+// n frames of FigureFrame(k) separated by NEXTFRAME, then ENDFILE.
+std::string FigureAnimation(int frames);
+// The skeleton object file: one 20-point frame and bones 1-2, 2-3.
+std::string SkeletonFile();
+
+class EditorFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The game folder, ending in the native separator.
+    std::string gameDir() const;
+    // A file inside the game folder.
+    std::string gamePath(std::string_view relative) const;
+
+    void writeSettings(bool english = true);
+    void writeBitmaps();
+    void writeSkeleton();
+    // data/files.txt and the caption files from whole texts.
+    void writeLists(const std::string& files, const std::string& english,
+                    const std::string& polish = {});
+    void writeGameFile(std::string_view relative, std::string_view text);
+    // Settings, bitmaps, skeleton, six objects, two animations (walk.qfa with
+    // 3 frames, wave.qfa with 5), their lists, and an existing backup archive
+    // so that no backup is made.
+    void writeStandardGame();
+
+    void start();
+    TfrmMain& main() { return *forms.frmMain; }
+    void open(std::string_view relative); // loads a game file in document mode
+
+    TempDir dir;
+    ScriptedPrompts prompts;
+    MainState state;
+    Forms forms;
+
+private:
+    QString oldCurrent_;
+};
+
+} // namespace qfa::test

@@ -1,0 +1,74 @@
+#include "ScriptedPrompts.h"
+
+#include <gtest/gtest.h>
+
+namespace qfa::test {
+
+void ScriptedPrompts::showMessage(const QString& text) { log.push_back({Shown::Message, text, {}}); }
+
+Answer ScriptedPrompts::ask(const QString& text, const QString& caption, Question buttons) {
+    log.push_back({Shown::Question, text, caption});
+    if (whileAsking)
+        whileAsking();
+    if (answers.empty()) {
+        ADD_FAILURE() << "unexpected question: " << text.toStdString();
+        return buttons == Question::OkCancel ? Answer::Cancel : Answer::No;
+    }
+    const Answer a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+void ScriptedPrompts::errorBox(const QString& text) { log.push_back({Shown::Error, text, {}}); }
+
+std::optional<QString> ScriptedPrompts::openFileName(const FileDialogSettings& settings) {
+    lastFileDialog = settings;
+    log.push_back({Shown::OpenDialog, settings.initialDir, settings.defaultExt});
+    if (fileNames.empty()) {
+        ADD_FAILURE() << "unexpected open dialog";
+        return std::nullopt;
+    }
+    auto name = fileNames.front();
+    fileNames.pop_front();
+    return name;
+}
+
+std::optional<QString> ScriptedPrompts::saveFileName(const FileDialogSettings& settings) {
+    lastFileDialog = settings;
+    log.push_back({Shown::SaveDialog, settings.initialDir, settings.defaultExt});
+    if (fileNames.empty()) {
+        ADD_FAILURE() << "unexpected save dialog";
+        return std::nullopt;
+    }
+    auto name = fileNames.front();
+    fileNames.pop_front();
+    return name;
+}
+
+std::optional<QString> ScriptedPrompts::chooseFolder(const QString& title, const QString& root) {
+    log.push_back({Shown::Folder, title, root});
+    if (folders.empty()) {
+        ADD_FAILURE() << "unexpected folder chooser";
+        return std::nullopt;
+    }
+    auto folder = folders.front();
+    folders.pop_front();
+    return folder;
+}
+
+int ScriptedPrompts::execDialog(QDialog& dialog) {
+    log.push_back({Shown::Dialog, dialog.metaObject()->className(), dialog.windowTitle()});
+    return onDialog ? onDialog(dialog) : QDialog::Rejected;
+}
+
+void ScriptedPrompts::openWithDesktop(const QString& path) { log.push_back({Shown::Desktop, path, {}}); }
+
+std::vector<QString> ScriptedPrompts::texts(Shown::Kind kind) const {
+    std::vector<QString> result;
+    for (const Shown& s : log)
+        if (s.kind == kind)
+            result.push_back(s.text);
+    return result;
+}
+
+} // namespace qfa::test

@@ -1,0 +1,53 @@
+#pragma once
+// The prompts double for window tests: answers come from a script, every
+// prompt shown is logged, and no modal loop ever runs.
+
+#include "forms/Prompts.h"
+
+#include <QDialog>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace qfa::test {
+
+class ScriptedPrompts : public Prompts {
+public:
+    struct Shown {
+        enum Kind { Message, Question, Error, OpenDialog, SaveDialog, Folder, Dialog, Desktop };
+        Kind kind;
+        QString text;    // message text, dialog class name, or path
+        QString caption; // question caption, dialog settings' default extension
+    };
+
+    std::vector<Shown> log;
+    // Answers for ask(), open/save dialogs and the folder chooser, in order. A
+    // prompt with no scripted answer fails the test.
+    std::deque<Answer> answers;
+    std::deque<std::optional<QString>> fileNames;
+    std::deque<std::optional<QString>> folders;
+    // Plays one of the editor's own dialogs; returns its result. Without it a
+    // dialog is rejected, as closing it would.
+    std::function<int(QDialog&)> onDialog;
+    // Runs while a question is open, before it is answered (timer ticks can
+    // come then).
+    std::function<void()> whileAsking;
+    // The last file dialog's settings.
+    FileDialogSettings lastFileDialog;
+
+    void showMessage(const QString& text) override;
+    Answer ask(const QString& text, const QString& caption, Question buttons) override;
+    void errorBox(const QString& text) override;
+    std::optional<QString> openFileName(const FileDialogSettings& settings) override;
+    std::optional<QString> saveFileName(const FileDialogSettings& settings) override;
+    std::optional<QString> chooseFolder(const QString& title, const QString& root) override;
+    int execDialog(QDialog& dialog) override;
+    void openWithDesktop(const QString& path) override;
+
+    // Texts of the logged prompts of one kind.
+    std::vector<QString> texts(Shown::Kind kind) const;
+};
+
+} // namespace qfa::test

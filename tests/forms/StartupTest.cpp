@@ -1,0 +1,213 @@
+// Start-up, the setup dialog, the main window's first look, closing and help.
+
+#include "EditorFixture.h"
+
+#include "forms/ColumnMenu.h"
+#include "forms/ImageView.h"
+#include "platform/Paths.h"
+#include "view/Canvas.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSlider>
+#include <QToolButton>
+
+namespace qfa::test {
+namespace {
+
+using Kind = ScriptedPrompts::Shown::Kind;
+
+class Startup : public EditorFixture {};
+
+TEST_F(Startup, WithEverythingInPlaceShowsTheBlankEditor) {
+    writeStandardGame();
+    start();
+    EXPECT_TRUE(prompts.log.empty()) << prompts.log.front().text.toStdString();
+    TfrmMain& w = main();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(forms.frmMessage->isVisible());
+    EXPECT_EQ(w.windowTitle(), "QFA editor");
+    EXPECT_EQ(w.size(), QSize(394, 384));
+    EXPECT_EQ(w.imgMain->geometry(), QRect(134, 64, 257, 241));
+    EXPECT_EQ(w.lblItems->text(), "Points");
+    EXPECT_EQ(w.lstItems->count(), 0);
+    EXPECT_FALSE(w.btnSave->isEnabled());
+    EXPECT_FALSE(w.btnSaveAs->isEnabled());
+    for (QWidget* c : std::initializer_list<QWidget*>{w.btnPlay, w.trcFrame, w.edtFrame, w.lblOutof,
+                                                      w.btnAdd, w.btnSub})
+        EXPECT_TRUE(c->isHidden());
+    // White with a thin black border; the ground line of the start-up redraw is covered.
+    const Canvas& p = w.imgMain->picture;
+    ASSERT_EQ(p.width, 257);
+    EXPECT_EQ(p.pixel(0, 0), clBlack);
+    EXPECT_EQ(p.pixel(256, 240), clBlack);
+    EXPECT_EQ(p.pixel(128, 0), clBlack);
+    EXPECT_EQ(p.pixel(1, 1), clWhite);
+    EXPECT_EQ(p.pixel(100, 201), clWhite);
+    // The skeleton's bones, the menu and the restore list.
+    EXPECT_EQ(state.document.skeletonConstraints, (std::vector<int32_t>{1, 2, 2, 3}));
+    EXPECT_EQ(state.document.frames.size(), 1u);
+    EXPECT_TRUE(state.document.frames[0].empty());
+    EXPECT_EQ(state.document.gameDir, gameDir());
+    EXPECT_EQ(w.popItems->entries().size(), 11u);
+    ASSERT_EQ(forms.frmRestore->chkFiles->count(), 2);
+    EXPECT_EQ(forms.frmRestore->chkFiles->item(0)->text(), "Walk (walk.qfa)");
+    EXPECT_EQ(forms.frmRestore->chkFiles->item(1)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(w.opnOpen.initialDir, QString::fromStdString(gameDir()));
+    EXPECT_EQ(w.svdSave.initialDir, QString::fromStdString(gameDir()));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(state.partBitmaps[i] && !state.partBitmaps[i]->isNull()) << i;
+    EXPECT_FALSE(state.partBitmaps[6]);
+}
+
+TEST_F(Startup, FirstStartAsksForSettingsThenMakesTheBackupBeforeTheWindowShows) {
+    writeStandardGame();
+    QFile::remove("options.ini");
+    QFile::remove("backup.qfc");
+    std::vector<std::string> order;
+    prompts.onDialog = [&](QDialog& dialog) {
+        auto& setup = static_cast<TfrmSetup&>(dialog);
+        EXPECT_EQ(setup.windowTitle(), "Qfa Editor - setup");
+        EXPECT_EQ(setup.edtDirectory->text(), "c:\\brenix");
+        EXPECT_EQ(setup.cmbLanguage->currentText(), "English");
+        EXPECT_FALSE(main().isVisible());
+        order.push_back("setup");
+        setup.edtDirectory->setText(QString::fromStdString(dir.path("game")));
+        setup.cmbLanguage->setCurrentIndex(1);
+        setup.btnOK->click();
+        return setup.result();
+    };
+    forms = CreateForms(state, prompts);
+    // The wait window is up while each game file is read for the archive.
+    QObject::connect(forms.frmMain->lstItems->model(), &QAbstractItemModel::modelReset,
+                     [&] {
+                         if (forms.frmMessage->isVisible() && order.back() != "backup")
+                             order.push_back("backup");
+                     });
+    forms.frmMain->showAtStart();
+    EXPECT_EQ(order, (std::vector<std::string>{"setup", "backup"}));
+    EXPECT_EQ(ReadFile("options.ini"), dir.path("game") + "\r\npolish");
+    EXPECT_TRUE(Exists("backup.qfc"));
+    EXPECT_FALSE(forms.frmMessage->isVisible());
+    EXPECT_FALSE(state.languageIsEnglish);
+    EXPECT_EQ(forms.frmRestore->chkFiles->item(1)->text(), QString::fromUtf8("Machanie ręką (wave.qfa)"));
+}
+
+TEST_F(Startup, ConfirmingTheDefaultsWritesExactlyTheTwoLines) {
+    prompts.onDialog = [](QDialog& dialog) {
+        static_cast<TfrmSetup&>(dialog).btnOK->click();
+        return dialog.result();
+    };
+    start();
+    EXPECT_EQ(ReadFile("options.ini"), "c:\\brenix\r\nenglish");
+    EXPECT_EQ(state.document.gameDir, "c:\\brenix" + std::string(1, kPathSeparator));
+    EXPECT_TRUE(state.languageIsEnglish);
+}
+
+TEST_F(Startup, ADialogClosedWithoutOkGoesOnWithItsValuesAndWritesNothing) {
+    writeStandardGame();
+    QFile::remove("options.ini");
+    prompts.onDialog = [&](QDialog& dialog) {
+        static_cast<TfrmSetup&>(dialog).edtDirectory->setText(QString::fromStdString(dir.path("game")));
+        return static_cast<int>(QDialog::Rejected);
+    };
+    start();
+    EXPECT_FALSE(Exists("options.ini"));
+    EXPECT_EQ(state.document.gameDir, gameDir());
+    EXPECT_EQ(state.document.skeletonConstraints.size(), 4u);
+}
+
+TEST_F(Startup, TheFolderChooserFillsTheDirectoryUnlessCancelled) {
+    prompts.folders = {QString("/games/brenix"), std::nullopt};
+    TfrmSetup setup(prompts);
+    setup.btnDirectory->click();
+    EXPECT_EQ(setup.edtDirectory->text(), "/games/brenix");
+    EXPECT_EQ(prompts.log.back().text, "Select directory where Brenix is installed");
+    setup.btnDirectory->click();
+    EXPECT_EQ(setup.edtDirectory->text(), "/games/brenix");
+}
+
+TEST_F(Startup, AMissingBodyPartImageStopsStartUpThereButLeavesTheMenuUsable) {
+    writeStandardGame();
+    QFile::remove(ToFsPath(gamePath("trovak-gfx/noga.bmp")));
+    start();
+    const auto errors = prompts.texts(Kind::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].contains("noga.bmp")) << errors[0].toStdString();
+    EXPECT_TRUE(state.partBitmaps[1] && !state.partBitmaps[1]->isNull());
+    EXPECT_TRUE(state.partBitmaps[2] && state.partBitmaps[2]->isNull()); // new and empty
+    EXPECT_FALSE(state.partBitmaps[3]);
+    EXPECT_TRUE(state.document.skeletonConstraints.empty());
+    EXPECT_EQ(forms.frmRestore->chkFiles->count(), 0);
+    EXPECT_TRUE(main().isVisible());
+    main().popItems->trigger(7); // Walk, after the separator
+    EXPECT_EQ(state.document.frames.size(), 3u);
+}
+
+TEST_F(Startup, AMissingSkeletonSaysSoOnceAndStartUpGoesOn) {
+    writeStandardGame();
+    QFile::remove(ToFsPath(gamePath("objects/trovak.qf")));
+    start();
+    EXPECT_EQ(prompts.texts(Kind::Message), std::vector<QString>{"Could not open file!"});
+    EXPECT_TRUE(prompts.texts(Kind::Error).empty());
+    EXPECT_EQ(forms.frmRestore->chkFiles->count(), 2);
+}
+
+TEST_F(Startup, FewerCaptionsThanFilesKeepTheRestoreLinesBeforeTheGap) {
+    writeStandardGame();
+    writeLists("a\nb\nc\nd\ne\nf\nwalk.qfa\nwave.qfa\njump.qfa", "A\nB\nC\nD\nE\nF\nWalk");
+    start();
+    EXPECT_EQ(prompts.texts(Kind::Error), std::vector<QString>{"List index out of bounds (7)"});
+    ASSERT_EQ(forms.frmRestore->chkFiles->count(), 1);
+    EXPECT_EQ(forms.frmRestore->chkFiles->item(0)->text(), "Walk (walk.qfa)");
+}
+
+TEST_F(Startup, ClosingFreesTheImagesWithoutAsking) {
+    writeStandardGame();
+    start();
+    open("anims/walk.qfa");
+    state.document.frames[0][0].x = 42; // an unsaved edit
+    bool closed = false;
+    QObject::connect(&main(), &TfrmMain::closed, [&] { closed = true; });
+    EXPECT_TRUE(main().close());
+    EXPECT_TRUE(closed);
+    for (const auto& slot : state.partBitmaps)
+        EXPECT_FALSE(slot);
+    EXPECT_TRUE(prompts.log.empty());
+}
+
+TEST_F(Startup, HelpOpensTheHelpFileBesideTheProgramOrShowsNothing) {
+    writeStandardGame();
+    start();
+    const std::string help = ProgramDir() + "help.chm";
+    const bool present = FileExists(help);
+    main().btnHelp->click();
+    if (present) {
+        ASSERT_EQ(prompts.texts(Kind::Desktop).size(), 1u);
+    } else {
+        EXPECT_TRUE(prompts.log.empty());
+    }
+}
+
+TEST_F(Startup, EscapeClicksTheDeleteButtonOnlyWhileItIsShown) {
+    writeStandardGame();
+    start();
+    main().activateWindow();
+    main().edtFrame->setFocus();
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&main(), &esc); // timeline hidden: nothing
+    EXPECT_TRUE(prompts.log.empty());
+    open("anims/walk.qfa");
+    prompts.answers = {Answer::Cancel};
+    QApplication::sendEvent(main().lstItems, &esc);
+    EXPECT_EQ(prompts.texts(Kind::Question), std::vector<QString>{"Delete current frame?"});
+}
+
+} // namespace
+} // namespace qfa::test

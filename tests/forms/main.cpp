@@ -1,0 +1,22 @@
+// The window tests run on Qt's offscreen platform inside one application.
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+namespace {
+// The offscreen platform says so whenever a window is raised; nothing to see.
+void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.contains("does not support raise()") || message.contains("XDG_RUNTIME_DIR"))
+        return;
+    fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(QuietHandler);
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
