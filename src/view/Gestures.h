@@ -28,7 +28,8 @@ void DragSelected(Document& document, const ViewState& view, const Selection& se
 
 // One turn step: every selected point of the current frame turns about the
 // model position under `centre` by `degrees` (one degree a pixel of horizontal
-// travel), in single precision, from +x towards +z.
+// travel), in single precision, from +x towards +z. A turn by 0 degrees
+// leaves the points exactly as they are.
 void RotateSelected(Document& document, const ViewState& view, const Selection& selected,
                     ScreenPoint centre, int32_t degrees);
 

@@ -13,8 +13,18 @@ namespace qfa {
 // View pixel of the model position x = a, z = b (truncated toward zero).
 ScreenPoint PlaneToScreen(float a, float b, const ViewState& view);
 
-// View pixel of point `index` of frame currentFrame. The index must exist.
+// View pixel of point `index` of frame currentFrame. The index must exist
+// (ListIndexError otherwise).
 ScreenPoint FramePointToScreen(const Document& document, const ViewState& view, int index);
+
+// View pixel of one point record (its x and z).
+ScreenPoint PointToScreen(const threeval& point, const ViewState& view);
+
+// The points of frame currentFrame, or no points (nullptr for the writable
+// form) when currentFrame names no frame: the window may lag one step behind
+// a failed load.
+const Frame& ShownFrame(const Document& document);
+Frame* ShownFrame(Document& document);
 
 // Model position (x, z) under a view pixel, in single precision, not snapped.
 std::pair<float, float> ScreenToPlane(int32_t sx, int32_t sy, const ViewState& view);

@@ -8,10 +8,12 @@ namespace qfa {
 
 // Appends a copy of the last frame.
 void AppendCopyOfLastFrame(Document& document);
-// Inserts a copy of frame `index` directly after it.
+// Inserts a copy of frame `index` directly after it. ListIndexError when there
+// is no such frame.
 void InsertCopyOfFrame(Document& document, int32_t index);
 // Removes frame `index`; the frames after it move down by one. The caller
-// refuses to delete the only frame.
+// refuses to delete the only frame; here the only frame is simply kept.
+// ListIndexError when there is no such frame.
 void DeleteFrame(Document& document, int32_t index);
 
 } // namespace qfa

@@ -1,0 +1,120 @@
+#include "Gestures.h"
+
+#include "view/Projection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace qfa {
+
+namespace {
+
+// Selected entries that have a point in the frame; a ragged document's longer
+// list simply has no point to move for the rest.
+template <typename Visit>
+void ForEachSelected(Frame& frame, const Selection& selected, Visit visit) {
+    const size_t count = std::min(selected.size(), frame.size());
+    for (size_t i = 0; i < count; ++i)
+        if (selected[i])
+            visit(frame[i]);
+}
+
+int32_t Saturated(int64_t value) {
+    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+} // namespace
+
+std::vector<bool> PointsUnder(const Document& document, const ViewState& view, int32_t X,
+                              int32_t Y) {
+    const Frame& frame = ShownFrame(document);
+    std::vector<bool> hits(frame.size(), false);
+    for (size_t i = 0; i < frame.size(); ++i) {
+        const ScreenPoint p = PointToScreen(frame[i], view);
+        // The 6 x 6 square the view draws for the point.
+        hits[i] = int64_t{p.X} - 3 <= X && X < int64_t{p.X} + 3 && int64_t{p.Y} - 3 <= Y &&
+                  Y < int64_t{p.Y} + 3;
+    }
+    return hits;
+}
+
+Selection SelectionAfterPress(const Selection& selected, const std::vector<bool>& hits, bool ctrl) {
+    const size_t count = std::min(selected.size(), hits.size());
+    Selection result = selected;
+    if (ctrl) {
+        for (size_t i = 0; i < count; ++i)
+            if (hits[i])
+                result[i] = !result[i];
+        return result;
+    }
+    // Any selected point grabs the whole selection.
+    for (size_t i = 0; i < count; ++i)
+        if (hits[i] && selected[i])
+            return result;
+    result.assign(selected.size(), false);
+    for (size_t i = 0; i < count; ++i)
+        result[i] = hits[i];
+    return result;
+}
+
+void DragSelected(Document& document, const ViewState& view, const Selection& selected,
+                  ScreenPoint press, int32_t X, int32_t Y) {
+    Frame* frame = ShownFrame(document);
+    if (!frame)
+        return;
+    const int64_t dX = int64_t{press.X} - X;
+    const int64_t dY = int64_t{press.Y} - Y;
+    // Every step starts again from the drag origin, so rounding never builds up
+    // and the result lies on the 0.04 grid of the view's pixels.
+    ForEachSelected(*frame, selected, [&](threeval& p) {
+        p.x = p.originX;
+        p.z = p.originZ;
+        const ScreenPoint at = PointToScreen(p, view);
+        // (W + viewOffsetX - X' - 120) * 0.04 and (H - viewOffsetY - Y' - 40) * 0.04.
+        const auto [x, z] = ScreenToPlane(Saturated(at.X - dX), Saturated(at.Y - dY), view);
+        p.x = x;
+        p.z = z;
+    });
+}
+
+void RotateSelected(Document& document, const ViewState& view, const Selection& selected,
+                    ScreenPoint centre, int32_t degrees) {
+    Frame* frame = ShownFrame(document);
+    // No travel, no turn: the single-precision round trip below could still
+    // move a point by one unit in the last place.
+    if (!frame || degrees == 0)
+        return;
+    const auto [cx, cz] = ScreenToPlane(centre.X, centre.Y, view);
+    const float theta = static_cast<float>(static_cast<double>(degrees) * std::numbers::pi / 180.0);
+    const double c = std::cos(static_cast<double>(theta));
+    const double s = std::sin(static_cast<double>(theta));
+    // Each intermediate is stored as single precision, in this order; separate
+    // statements keep the compiler from fusing the products into the sums.
+    ForEachSelected(*frame, selected, [&](threeval& p) {
+        const float dx = static_cast<float>(static_cast<double>(p.x) - cx);
+        const float dz = static_cast<float>(static_cast<double>(p.z) - cz);
+        const double cosDx = c * dx;
+        const double sinDz = s * dz;
+        const double sinDx = s * dx;
+        const double cosDz = c * dz;
+        const float turnedX = static_cast<float>(cosDx - sinDz);
+        const float turnedZ = static_cast<float>(sinDx + cosDz);
+        p.x = static_cast<float>(static_cast<double>(turnedX) + cx);
+        p.z = static_cast<float>(static_cast<double>(turnedZ) + cz);
+    });
+}
+
+void RefreshDragOrigins(Document& document, const Selection& selected, bool withY) {
+    Frame* frame = ShownFrame(document);
+    if (!frame)
+        return;
+    ForEachSelected(*frame, selected, [&](threeval& p) {
+        p.originX = p.x;
+        if (withY)
+            p.originY = p.y;
+        p.originZ = p.z;
+    });
+}
+
+} // namespace qfa

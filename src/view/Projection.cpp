@@ -1,0 +1,90 @@
+#include "Projection.h"
+
+#include "platform/Errors.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qfa {
+
+namespace {
+
+// Single-precision constants, as the game's own tools used them; the sums are
+// formed in double.
+constexpr float kPixelsPerUnit = 25.0f;
+constexpr float kOriginFromRight = 120.0f;
+constexpr float kOriginFromBottom = 40.0f;
+constexpr double kUnitsPerPixel = 0.04;
+
+// Pixels this far out are off any view; clamping there keeps every later sum
+// (square corners, line ends) inside 32 bits for absurd coordinates.
+constexpr int64_t kFar = int64_t{1} << 30;
+
+// Truncation toward zero, not rounding and not flooring.
+int64_t Truncate(double value) {
+    if (value >= static_cast<double>(kFar))
+        return kFar;
+    if (value <= -static_cast<double>(kFar))
+        return -kFar;
+    return static_cast<int64_t>(value);
+}
+
+int32_t Clamp(int64_t pixel) {
+    return static_cast<int32_t>(std::clamp(pixel, -kFar, kFar));
+}
+
+float Unscaled(int64_t pixels) {
+    const double units = static_cast<double>(pixels) * kUnitsPerPixel;
+    return static_cast<float>(units);
+}
+
+} // namespace
+
+ScreenPoint PlaneToScreen(float a, float b, const ViewState& view) {
+    // A NaN coordinate is drawn at 0, where the user can see and drag it.
+    if (std::isnan(a))
+        a = 0;
+    if (std::isnan(b))
+        b = 0;
+    // Separate statements so that no multiply-add is fused: 25 * x is exact in
+    // double and the sum rounds once, the same on every compiler.
+    const double scaledX = static_cast<double>(kPixelsPerUnit) * a;
+    const double scaledZ = static_cast<double>(kPixelsPerUnit) * b;
+    const int64_t px = Truncate(scaledX + static_cast<double>(kOriginFromRight));
+    const int64_t pz = Truncate(scaledZ + static_cast<double>(kOriginFromBottom));
+    return {Clamp(int64_t{view.width} - px + view.viewOffsetX),
+            Clamp(int64_t{view.height} - pz - view.viewOffsetY)};
+}
+
+ScreenPoint PointToScreen(const threeval& point, const ViewState& view) {
+    return PlaneToScreen(point.x, point.z, view);
+}
+
+ScreenPoint FramePointToScreen(const Document& document, const ViewState& view, int index) {
+    const Frame& frame = ShownFrame(document);
+    if (index < 0 || static_cast<size_t>(index) >= frame.size())
+        throw ListIndexError(index);
+    return PointToScreen(frame[static_cast<size_t>(index)], view);
+}
+
+std::pair<float, float> ScreenToPlane(int32_t sx, int32_t sy, const ViewState& view) {
+    return {Unscaled(int64_t{view.width} - sx + view.viewOffsetX - 120),
+            Unscaled(int64_t{view.height} - sy - view.viewOffsetY - 40)};
+}
+
+const Frame& ShownFrame(const Document& document) {
+    static const Frame kNoPoints;
+    if (document.currentFrame < 0 ||
+        static_cast<size_t>(document.currentFrame) >= document.frames.size())
+        return kNoPoints;
+    return document.frames[static_cast<size_t>(document.currentFrame)];
+}
+
+Frame* ShownFrame(Document& document) {
+    if (document.currentFrame < 0 ||
+        static_cast<size_t>(document.currentFrame) >= document.frames.size())
+        return nullptr;
+    return &document.frames[static_cast<size_t>(document.currentFrame)];
+}
+
+} // namespace qfa

@@ -1,0 +1,37 @@
+#include "Timeline.h"
+
+#include "platform/Errors.h"
+
+namespace qfa {
+
+namespace {
+
+size_t CheckedFrameIndex(const Document& document, int32_t index) {
+    if (index < 0 || static_cast<size_t>(index) >= document.frames.size())
+        throw ListIndexError(index);
+    return static_cast<size_t>(index);
+}
+
+} // namespace
+
+void AppendCopyOfLastFrame(Document& document) {
+    // Copied first: growing the list may move the frame being copied.
+    Frame copy = document.frames.back();
+    document.frames.push_back(std::move(copy));
+}
+
+void InsertCopyOfFrame(Document& document, int32_t index) {
+    const size_t at = CheckedFrameIndex(document, index);
+    Frame copy = document.frames[at];
+    document.frames.insert(document.frames.begin() + static_cast<std::ptrdiff_t>(at) + 1,
+                           std::move(copy));
+}
+
+void DeleteFrame(Document& document, int32_t index) {
+    const size_t at = CheckedFrameIndex(document, index);
+    if (document.frames.size() == 1)
+        return; // a document always keeps one frame
+    document.frames.erase(document.frames.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+} // namespace qfa

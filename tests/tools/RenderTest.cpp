@@ -1,0 +1,169 @@
+// qfatool render, run as its own process.
+
+#include "platform/Paths.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QProcess>
+#include <QStringList>
+
+#include <string>
+#include <vector>
+
+namespace qfa {
+namespace {
+
+using test::Exists;
+using test::ReadFile;
+using test::TempDir;
+
+struct ToolRun {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+ToolRun Qfatool(const std::vector<std::string>& args) {
+    QStringList list;
+    for (const std::string& a : args)
+        list << QString::fromStdString(a);
+    QProcess process;
+    process.start(QString::fromUtf8(QFATOOL_PATH), list);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    ToolRun run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput().toStdString();
+    run.err = process.readAllStandardError().toStdString();
+    return run;
+}
+
+// Two points drawn at (112, 151) and (162, 151), joined by a bone.
+const char kObject[] = "P1\r\n1\r\n0\r\n2\r\nP2\r\n-1\r\n0\r\n2\r\n"
+                       "CONSTRAINTS\r\nP1\r\nP2\r\nENDFILE";
+// Frame 2 has a point on the ground at the origin, (137, 201).
+const char kAnimation[] = "1\r\n1\r\n0\r\n2\r\n2\r\n-1\r\n0\r\n2\r\nNEXTFRAME\r\n"
+                          "1\r\n0\r\n0\r\n0\r\n2\r\n-1\r\n0\r\n2\r\nENDFILE";
+
+const QRgb kBlack = 0xFF000000, kWhite = 0xFFFFFFFF, kRed = 0xFFFF0000, kYellow = 0xFFFFFF00,
+           kBlue = 0xFF0000FF, kGreen = 0xFF008000;
+
+QImage Rendered(const TempDir& dir, const std::string& in, std::vector<std::string> options) {
+    const std::string png = dir.path("out.png");
+    std::vector<std::string> args = {"render", in, png};
+    args.insert(args.end(), options.begin(), options.end());
+    const ToolRun run = Qfatool(args);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    QImage image(ToFsPath(png));
+    EXPECT_FALSE(image.isNull());
+    return image;
+}
+
+TEST(RenderCommand, DrawsTheFirstFrameWithTheFilesBones) {
+    TempDir dir;
+    const QImage image = Rendered(dir, dir.write("shape.qf", kObject), {});
+    ASSERT_EQ(image.width(), 257);
+    ASSERT_EQ(image.height(), 241);
+    EXPECT_EQ(image.pixel(0, 0), kBlack);
+    EXPECT_EQ(image.pixel(1, 1), kWhite);
+    EXPECT_EQ(image.pixel(109, 148), kBlack); // the square's outline
+    EXPECT_EQ(image.pixel(110, 149), kRed);
+    EXPECT_EQ(image.pixel(113, 152), kRed);
+    EXPECT_EQ(image.pixel(114, 153), kBlack);
+    EXPECT_EQ(image.pixel(137, 151), kBlack); // the bone
+    EXPECT_EQ(image.pixel(137, 150), kWhite);
+    EXPECT_EQ(image.pixel(50, 201), kBlue); // the ground
+    EXPECT_EQ(image.pixel(0, 201), kBlue);
+}
+
+TEST(RenderCommand, FrameSelectionAndOffset) {
+    TempDir dir;
+    const std::string in = dir.write("walk.qfa", kAnimation);
+
+    const QImage second = Rendered(dir, in, {"--frame", "2"});
+    EXPECT_EQ(second.pixel(136, 200), kRed); // the point at the origin
+    EXPECT_EQ(second.pixel(136, 201), kBlue);
+    EXPECT_EQ(second.pixel(137, 151), kWhite); // an animation has no bones of its own
+
+    // Selected points show above the ground line, as after a click in the list.
+    const QImage selected = Rendered(dir, in, {"--select", "0", "--frame", "2"});
+    EXPECT_EQ(selected.pixel(136, 200), kYellow);
+    EXPECT_EQ(selected.pixel(136, 201), kYellow);
+    EXPECT_EQ(selected.pixel(134, 201), kBlack);
+    EXPECT_EQ(selected.pixel(133, 201), kBlue);
+    EXPECT_EQ(selected.pixel(161, 150), kRed); // point 1 stays unselected
+
+    const QImage panned = Rendered(dir, in, {"--offset", "10,-5", "--select", "1,0"});
+    EXPECT_EQ(panned.pixel(122, 156), kYellow); // (112, 151) moved right and down
+    EXPECT_EQ(panned.pixel(172, 156), kYellow);
+    EXPECT_EQ(panned.pixel(50, 206), kBlue);
+    EXPECT_NE(panned.pixel(112, 151), kYellow);
+
+    // Points from index 16 on are green.
+    std::string many;
+    for (int i = 0; i < 17; ++i)
+        many += std::to_string(i + 1) + "\r\n" + std::to_string((i - 8) * 0.25) + "\r\n0\r\n3\r\n";
+    const QImage seventeen = Rendered(dir, dir.write("many.qfa", many + "ENDFILE"), {});
+    EXPECT_EQ(seventeen.pixel(186, 125), kRed);  // point 0 at (187, 126)
+    EXPECT_EQ(seventeen.pixel(86, 125), kGreen); // point 16 at (87, 126)
+}
+
+TEST(RenderCommand, ArgumentErrorsExitWithOneLineAndWriteNoPicture) {
+    TempDir dir;
+    const std::string in = dir.write("walk.qfa", kAnimation);
+    const std::string bad = dir.write("bad.qf", "P1\r\n1\r\nx1\r\n2\r\nENDFILE");
+    const std::string png = dir.path("out.png");
+    const std::string missing = dir.path("missing.qfa");
+    struct Case {
+        std::vector<std::string> args;
+        const char* says; // part of the message
+    } cases[] = {
+        {{"render"}, "expected IN OUT.png"},
+        {{"render", in}, "expected IN OUT.png"},
+        {{"render", in, png, "extra"}, "expected IN OUT.png"},
+        {{"render", in, png, "--frame", "0"}, "--frame 0"},
+        {{"render", in, png, "--frame", "3"}, "frames 1 to 2"},
+        {{"render", in, png, "--frame", "-1"}, "--frame -1"},
+        {{"render", in, png, "--frame", "two"}, "'two'"},
+        {{"render", in, png, "--frame", "99999999999"}, "'99999999999'"},
+        {{"render", in, png, "--frame"}, "--frame needs a value"},
+        {{"render", in, png, "--frame", "1", "--frame", "2"}, "--frame given twice"},
+        {{"render", in, png, "--select", "2"}, "--select 2"},
+        {{"render", in, png, "--select", "-1"}, "--select -1"},
+        {{"render", in, png, "--select", "0,,1"}, "'0,,1'"},
+        {{"render", in, png, "--select", ""}, "--select"},
+        {{"render", in, png, "--select", "0,"}, "'0,'"},
+        {{"render", in, png, "--offset", "1"}, "'1'"},
+        {{"render", in, png, "--offset", "1,2,3"}, "'1,2,3'"},
+        {{"render", in, png, "--offset", "a,b"}, "'a,b'"},
+        {{"render", in, png, "--zoom", "2"}, "unknown option '--zoom'"},
+        {{"render", in, png, "--frame=2"}, "unknown option '--frame=2'"},
+        {{"render", missing, png}, "Could not open file!"},
+        {{"render", bad, png}, "bad.qf:3: 'x1' is not a valid floating point value"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = Qfatool(c.args);
+        std::string shown;
+        for (const std::string& a : c.args)
+            shown += a + " ";
+        EXPECT_EQ(run.exitCode, 1) << shown;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << shown << "\n" << run.err;
+        ASSERT_FALSE(run.err.empty()) << shown;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << shown << "\n" << run.err;
+        EXPECT_FALSE(Exists(png)) << shown;
+    }
+}
+
+TEST(RenderCommand, AFailedRenderLeavesAnOldPictureAlone) {
+    TempDir dir;
+    const std::string in = dir.write("walk.qfa", kAnimation);
+    const std::string png = dir.write("out.png", "old");
+    EXPECT_EQ(Qfatool({"render", in, png, "--frame", "5"}).exitCode, 1);
+    EXPECT_EQ(ReadFile(png), "old");
+    EXPECT_EQ(Qfatool({"render", in, png}).exitCode, 0);
+    EXPECT_FALSE(QImage(ToFsPath(png)).isNull());
+}
+
+} // namespace
+} // namespace qfa

@@ -1,0 +1,364 @@
+#include "view/Scene.h"
+#include "Picture.h"
+#include "view/Projection.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace qfa {
+namespace {
+
+using test::Picture;
+
+threeval At(float x, float z, float y = 0) {
+    threeval p;
+    p.x = x;
+    p.y = y;
+    p.z = z;
+    return p;
+}
+
+Document OneFrame(Frame frame) {
+    Document d;
+    d.frames = {std::move(frame)};
+    return d;
+}
+
+// Twenty points on a circle, 23 pixels apart, clear of the ground and the border.
+Frame Circle(size_t count = 20) {
+    Frame frame;
+    for (size_t i = 0; i < count; ++i) {
+        const double angle = 2 * std::numbers::pi * static_cast<double>(i) / count;
+        frame.push_back(At(static_cast<float>(3 * std::cos(angle)),
+                           static_cast<float>(4 + 3 * std::sin(angle))));
+    }
+    return frame;
+}
+
+// A point this far out lies off the view (x = 20 is drawn at column -363).
+const threeval kOffView = At(20, 0);
+
+struct Scene {
+    ViewState view;
+    GestureState gesture;
+    Selection selected;
+};
+
+Canvas Paint(const Document& d, Scene scene = {}) {
+    PaintScene(scene.view, d, scene.gesture, scene.selected);
+    return scene.view.sceneBitmap;
+}
+
+Canvas Paint(const Document& d, Selection selected) {
+    Scene scene;
+    scene.selected = std::move(selected);
+    return Paint(d, scene);
+}
+
+size_t Count(const Canvas& c, Color color) {
+    return static_cast<size_t>(std::count(c.pixels.begin(), c.pixels.end(), color));
+}
+
+TEST(PaintScene, EmptyDocumentShowsTheBorderAndTheGroundLineOverIt) {
+    const Canvas c = Paint(Document{});
+    ASSERT_EQ(c.width, 257);
+    ASSERT_EQ(c.height, 241);
+    EXPECT_EQ(Picture(c, 0, 0, 3, 3), "KKK\n"
+                                      "K..\n"
+                                      "K..\n");
+    EXPECT_EQ(Picture(c, 254, 238, 3, 3), "..K\n"
+                                          "..K\n"
+                                          "KKK\n");
+    // Row 201 is the ground, blue from the first column to the last.
+    EXPECT_EQ(Picture(c, 0, 199, 3, 4), "K..\n"
+                                        "K..\n"
+                                        "BBB\n"
+                                        "K..\n");
+    EXPECT_EQ(Picture(c, 254, 199, 3, 4), "..K\n"
+                                          "..K\n"
+                                          "BBB\n"
+                                          "..K\n");
+    EXPECT_EQ(Count(c, clBlue), 257u);
+    EXPECT_EQ(Count(c, clBlack), 2u * 257 + 2 * 239 - 2);
+}
+
+TEST(PaintScene, GivesTheSceneBitmapTheViewSize) {
+    Scene scene;
+    scene.view.width = 40;
+    scene.view.height = 50;
+    scene.view.sceneBitmap.resize(3, 3);
+    const Canvas c = Paint(Document{}, scene);
+    EXPECT_EQ(c.width, 40);
+    EXPECT_EQ(c.height, 50);
+    EXPECT_EQ(Picture(c, 0, 9, 3, 3), "K..\nBBB\nK..\n"); // the ground 40 rows above the bottom
+}
+
+TEST(PaintScene, PointsAreRedBelowSixteenGreenFromSixteenYellowWhenSelected) {
+    Frame frame(17, kOffView);
+    frame[0] = At(1, 2);   // drawn at (112, 151)
+    frame[16] = At(-1, 2); // drawn at (162, 151)
+    const Document d = OneFrame(frame);
+    const char* red = "........\n"
+                      ".KKKKKK.\n"
+                      ".KRRRRK.\n"
+                      ".KRRRRK.\n"
+                      ".KRRRRK.\n"
+                      ".KRRRRK.\n"
+                      ".KKKKKK.\n"
+                      "........\n";
+    const char* green = "........\n"
+                        ".KKKKKK.\n"
+                        ".KGGGGK.\n"
+                        ".KGGGGK.\n"
+                        ".KGGGGK.\n"
+                        ".KGGGGK.\n"
+                        ".KKKKKK.\n"
+                        "........\n";
+    const char* yellow = "........\n"
+                         ".KKKKKK.\n"
+                         ".KYYYYK.\n"
+                         ".KYYYYK.\n"
+                         ".KYYYYK.\n"
+                         ".KYYYYK.\n"
+                         ".KKKKKK.\n"
+                         "........\n";
+    struct Case {
+        Selection selected;
+        const char* first;
+        const char* last;
+    } cases[] = {
+        {{}, red, green},
+        {Selection(17, false), red, green},
+        {{true}, yellow, green}, // entries past the selection count as unselected
+        {Selection(17, true), yellow, yellow},
+        {{false, true, true, true, true, true, true, true, true, true, true, true, true, true, true,
+          true, true},
+         red,
+         yellow},
+    };
+    for (const Case& c : cases) {
+        const Canvas canvas = Paint(d, c.selected);
+        EXPECT_EQ(Picture(canvas, 108, 147, 8, 8), c.first);
+        EXPECT_EQ(Picture(canvas, 158, 147, 8, 8), c.last);
+    }
+}
+
+TEST(PaintScene, TwentyPointsDrawSixteenRedAndFourGreenSquares) {
+    const Document d = OneFrame(Circle());
+    const Canvas plain = Paint(d);
+    EXPECT_EQ(Count(plain, clRed), 16u * 16);
+    EXPECT_EQ(Count(plain, clGreen), 4u * 16);
+    EXPECT_EQ(Count(plain, clYellow), 0u);
+
+    Selection selected(20, false);
+    selected[3] = true;
+    const Canvas marked = Paint(d, selected);
+    EXPECT_EQ(Count(marked, clRed), 15u * 16);
+    EXPECT_EQ(Count(marked, clYellow), 16u);
+    // Nothing but point 3's inside changed.
+    const ScreenPoint p3 = FramePointToScreen(d, ViewState{}, 3);
+    for (int32_t y = 0; y < plain.height; ++y)
+        for (int32_t x = 0; x < plain.width; ++x)
+            if (plain.pixel(x, y) != marked.pixel(x, y)) {
+                EXPECT_TRUE(x > p3.X - 3 && x < p3.X + 2 && y > p3.Y - 3 && y < p3.Y + 2)
+                    << x << ", " << y;
+            }
+}
+
+TEST(PaintScene, LaterPointsCoverEarlierOnes) {
+    Frame frame = {At(1, 2), At(0.961f, 2)}; // (112, 151) and (113, 151)
+    const Canvas c = Paint(OneFrame(frame), Selection{false, true});
+    EXPECT_EQ(Picture(c, 108, 147, 9, 8), ".........\n"
+                                          ".KKKKKKK.\n"
+                                          ".KKYYYYK.\n"
+                                          ".KKYYYYK.\n"
+                                          ".KKYYYYK.\n"
+                                          ".KKYYYYK.\n"
+                                          ".KKKKKKK.\n"
+                                          ".........\n");
+}
+
+TEST(PaintScene, BonesAreBlackLinesUnderThePoints) {
+    Document d = OneFrame({At(1, 2), At(-1, 2)}); // (112, 151) and (162, 151)
+    d.fileConstraints = {1, 2};
+    const Canvas c = Paint(d);
+    // Between the squares (columns 109..114 and 159..164) the bone is row 151.
+    for (int32_t x = 115; x <= 158; ++x) {
+        EXPECT_EQ(Picture(c, x, 150, 1, 3), ".\nK\n.\n") << x;
+    }
+    // Under the squares the points' fill wins.
+    EXPECT_EQ(Picture(c, 112, 150, 4, 3), "RRK.\n"
+                                          "RRKK\n"
+                                          "RRK.\n");
+}
+
+TEST(PaintScene, BoneListsAreReadAsPairsOfPointNumbersOfTheCurrentFrame) {
+    // Same pictures mean the same bones; the circle keeps every bone apart.
+    auto paint = [](std::vector<int32_t> file, std::vector<int32_t> skeleton) {
+        Document d = OneFrame(Circle());
+        d.fileConstraints = std::move(file);
+        d.skeletonConstraints = std::move(skeleton);
+        return Picture(Paint(d));
+    };
+    const std::string none = paint({}, {});
+    const std::string bone12 = paint({1, 2}, {});
+    const std::string bone13 = paint({1, 3}, {});
+    const std::string bone20to1 = paint({20, 1}, {});
+    ASSERT_NE(bone12, none);
+    ASSERT_NE(bone13, none);
+    ASSERT_NE(bone12, bone13);
+    ASSERT_NE(bone20to1, none);
+
+    struct Case {
+        const char* what;
+        std::vector<int32_t> file, skeleton;
+        const std::string& expected;
+    } cases[] = {
+        {"the file's bones, not the skeleton's", {1, 2}, {1, 3}, bone12},
+        {"the skeleton's when the file has none", {}, {1, 3}, bone13},
+        {"the two lists are not combined", {1, 2}, {1, 3, 1, 2}, bone12},
+        {"a pair naming point 21 of 20 is skipped", {}, {3, 21, 20, 1}, bone20to1},
+        {"so is point 0 or a negative number", {0, 1, 2, -1, 20, 1}, {}, bone20to1},
+        {"and the largest number", {INT32_MAX, 1, 20, 1}, {}, bone20to1},
+        {"an odd last number forms no bone", {1, 2, 3}, {}, bone12},
+        {"a single number forms none", {1}, {1, 3}, none},
+        {"a bone from a point to itself is nothing", {2, 2}, {}, none},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(paint(c.file, c.skeleton), c.expected) << c.what;
+
+    // A bone to point 21 is drawn once the frame has it.
+    Document d = OneFrame(Circle(21));
+    d.skeletonConstraints = {3, 21};
+    const std::string with21 = Picture(Paint(d));
+    d.skeletonConstraints = {};
+    EXPECT_NE(with21, Picture(Paint(d)));
+}
+
+TEST(PaintScene, GroundLineIsDrawnOverThePoints) {
+    const Document d = OneFrame({At(0, 0)}); // on the ground, at (137, 201)
+    const char* expected = "........\n"
+                           ".KKKKKK.\n"
+                           ".KYYYYK.\n"
+                           ".KYYYYK.\n"
+                           "BBBBBBBB\n"
+                           ".KYYYYK.\n"
+                           ".KKKKKK.\n"
+                           "........\n";
+    Scene scene;
+    scene.selected = {true};
+    PaintScene(scene.view, d, scene.gesture, scene.selected);
+    EXPECT_EQ(Picture(scene.view.sceneBitmap, 133, 197, 8, 8), expected);
+
+    // The selection overlay on the shown picture goes over the ground line.
+    Canvas shown;
+    CopyCanvas(scene.view.sceneBitmap, shown);
+    PaintSelectionOverlay(shown, d, scene.view, scene.selected);
+    EXPECT_EQ(Picture(shown, 133, 197, 8, 8), "........\n"
+                                              ".KKKKKK.\n"
+                                              ".KYYYYK.\n"
+                                              ".KYYYYK.\n"
+                                              "BKYYYYKB\n"
+                                              ".KYYYYK.\n"
+                                              ".KKKKKK.\n"
+                                              "........\n");
+}
+
+TEST(PaintScene, OffsetsMoveThePointsAndTheGround) {
+    Scene scene;
+    scene.view.viewOffsetX = 10;
+    scene.view.viewOffsetY = 10;
+    const Canvas c = Paint(OneFrame({At(0, 0)}), scene); // at (147, 191)
+    EXPECT_EQ(Picture(c, 143, 187, 8, 8), "........\n"
+                                          ".KKKKKK.\n"
+                                          ".KRRRRK.\n"
+                                          ".KRRRRK.\n"
+                                          "BBBBBBBB\n"
+                                          ".KRRRRK.\n"
+                                          ".KKKKKK.\n"
+                                          "........\n");
+    EXPECT_EQ(Picture(c, 0, 200, 3, 3), "K..\nK..\nK..\n"); // no ground at row 201 now
+}
+
+TEST(PaintScene, RotationCrossMarksThePressPointOverEverything) {
+    Scene scene;
+    scene.gesture.rotateMode = true;
+    scene.gesture.pressPoint = {50, 60};
+    const Canvas c = Paint(Document{}, scene);
+    EXPECT_EQ(Picture(c, 44, 54, 12, 12), "............\n"
+                                          "......F.....\n"
+                                          "......F.....\n"
+                                          "......F.....\n"
+                                          "......F.....\n"
+                                          "......F.....\n"
+                                          ".FFFFFFFFFF.\n"
+                                          "......F.....\n"
+                                          "......F.....\n"
+                                          "......F.....\n"
+                                          "......F.....\n"
+                                          "............\n");
+
+    // Over a point on the ground and over the ground line.
+    scene.gesture.pressPoint = {137, 201};
+    const Canvas onGround = Paint(OneFrame({At(0, 0)}), scene);
+    EXPECT_EQ(Picture(onGround, 131, 200, 12, 3), "...KRRFRK...\n"
+                                                  "BFFFFFFFFFFB\n"
+                                                  "...KRRFRK...\n");
+    scene.gesture.rotateMode = false;
+    EXPECT_EQ(Count(Paint(Document{}, scene), clFuchsia), 0u);
+}
+
+TEST(PaintScene, RaggedFramesDrawOnlyTheirOwnPoints) {
+    Document d;
+    d.frames = {Circle(20), {At(1, 2), At(-1, 2), At(0, 4)}};
+    d.currentFrame = 1;
+    d.fileConstraints = {1, 2, 1, 20};
+    const Selection all(20, true);
+    const Canvas c = Paint(d, all);
+    EXPECT_EQ(Count(c, clYellow), 3u * 16);
+    EXPECT_EQ(Count(c, clRed), 0u);
+    EXPECT_EQ(Picture(c, 115, 150, 3, 3), "...\nKKK\n...\n"); // bone 1-2; 1-20 skipped
+
+    Canvas shown;
+    CopyCanvas(c, shown);
+    PaintSelectionOverlay(shown, d, ViewState{}, all);
+    EXPECT_EQ(Picture(shown), Picture(c));
+
+    // The window may still name a frame the document no longer has.
+    d.currentFrame = 7;
+    const Canvas gone = Paint(d, all);
+    EXPECT_EQ(Picture(gone), Picture(Paint(Document{})));
+    PaintSelectionOverlay(shown, d, ViewState{}, all);
+}
+
+TEST(PaintSelectionOverlay, DrawsOnlyTheSelectedSquares) {
+    const Document d = OneFrame({At(1, 2), At(-1, 2)});
+    Canvas picture = test::WhiteCanvas(257, 241);
+    PaintSelectionOverlay(picture, d, ViewState{}, {false, true});
+    EXPECT_EQ(Count(picture, clYellow), 16u);
+    EXPECT_EQ(Count(picture, clBlack), 20u);
+    EXPECT_EQ(Picture(picture, 159, 148, 6, 6), "KKKKKK\n"
+                                                "KYYYYK\n"
+                                                "KYYYYK\n"
+                                                "KYYYYK\n"
+                                                "KYYYYK\n"
+                                                "KKKKKK\n");
+    Canvas untouched = test::WhiteCanvas(257, 241);
+    PaintSelectionOverlay(untouched, d, ViewState{}, {});
+    EXPECT_EQ(Count(untouched, clWhite), 257u * 241);
+}
+
+TEST(PaintBlank, IsWhiteWithABlackBorder) {
+    Canvas c = test::WhiteCanvas(5, 4);
+    c.pixels.assign(c.pixels.size(), clRed);
+    PaintBlank(c);
+    EXPECT_EQ(Picture(c), "KKKKK\n"
+                          "K...K\n"
+                          "K...K\n"
+                          "KKKKK\n");
+}
+
+} // namespace
+} // namespace qfa

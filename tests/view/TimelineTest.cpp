@@ -1,0 +1,100 @@
+#include "view/Timeline.h"
+#include "platform/Errors.h"
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+namespace qfa {
+namespace {
+
+auto Fields(const threeval& p) {
+    return std::make_tuple(p.x, p.y, p.z, p.originX, p.originY, p.originZ);
+}
+
+// Frame k holds k + 1 points whose six fields all differ, tagged with k.
+Frame Tagged(int k) {
+    Frame frame;
+    for (int i = 0; i <= k; ++i) {
+        const float t = static_cast<float>(k * 100 + i * 10);
+        frame.push_back({t + 1, t + 2, t + 3, t + 4, t + 5, t + 6});
+    }
+    return frame;
+}
+
+Document WithFrames(int count) {
+    Document d;
+    d.frames.clear();
+    for (int k = 0; k < count; ++k)
+        d.frames.push_back(Tagged(k));
+    return d;
+}
+
+// The tag of every frame, in order.
+std::vector<int> Tags(const Document& d) {
+    std::vector<int> tags;
+    for (const Frame& f : d.frames) {
+        const int tag = static_cast<int>(f.size()) - 1;
+        EXPECT_EQ(f.size(), Tagged(tag).size());
+        for (size_t i = 0; i < f.size(); ++i)
+            EXPECT_EQ(Fields(f[i]), Fields(Tagged(tag)[i])) << "frame with tag " << tag;
+        tags.push_back(tag);
+    }
+    return tags;
+}
+
+TEST(Timeline, AppendCopiesTheLastFrameWithEveryField) {
+    Document one = WithFrames(1);
+    AppendCopyOfLastFrame(one);
+    EXPECT_EQ(Tags(one), (std::vector<int>{0, 0}));
+
+    Document five = WithFrames(5);
+    five.currentFrame = 1; // plays no part
+    AppendCopyOfLastFrame(five);
+    EXPECT_EQ(Tags(five), (std::vector<int>{0, 1, 2, 3, 4, 4}));
+    five.frames[5][0].x = -1; // a copy, not a shared frame
+    EXPECT_EQ(five.frames[4][0].x, 401);
+}
+
+TEST(Timeline, InsertPutsTheCopyRightAfterItsFrame) {
+    struct Case {
+        int count, index;
+        std::vector<int> tags;
+    } cases[] = {
+        {5, 1, {0, 1, 1, 2, 3, 4}},
+        {5, 0, {0, 0, 1, 2, 3, 4}},
+        {5, 4, {0, 1, 2, 3, 4, 4}}, // on the last frame: the copy becomes the last
+        {1, 0, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        Document d = WithFrames(c.count);
+        InsertCopyOfFrame(d, c.index);
+        EXPECT_EQ(Tags(d), c.tags) << c.count << " frames, at " << c.index;
+    }
+}
+
+TEST(Timeline, DeleteMovesTheLaterFramesDown) {
+    struct Case {
+        int count, index;
+        std::vector<int> tags;
+    } cases[] = {
+        {3, 0, {1, 2}}, {3, 1, {0, 2}}, {3, 2, {0, 1}}, {1, 0, {0}}, // the only frame stays
+    };
+    for (const Case& c : cases) {
+        Document d = WithFrames(c.count);
+        DeleteFrame(d, c.index);
+        EXPECT_EQ(Tags(d), c.tags) << c.count << " frames, at " << c.index;
+    }
+}
+
+TEST(Timeline, AFrameThatIsNotThereIsAListIndexError) {
+    Document d = WithFrames(3);
+    EXPECT_THROW(InsertCopyOfFrame(d, 3), ListIndexError);
+    EXPECT_THROW(InsertCopyOfFrame(d, -1), ListIndexError);
+    EXPECT_THROW(DeleteFrame(d, 3), ListIndexError);
+    EXPECT_THROW(DeleteFrame(d, -1), ListIndexError);
+    EXPECT_EQ(Tags(d), (std::vector<int>{0, 1, 2}));
+}
+
+} // namespace
+} // namespace qfa
