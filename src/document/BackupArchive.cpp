@@ -1,0 +1,303 @@
+#include "BackupArchive.h"
+
+#include "TextFormat.h"
+#include "platform/AtomicFile.h"
+#include "platform/Errors.h"
+#include "platform/LittleEndian.h"
+#include "platform/Paths.h"
+#include "platform/Text.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+
+namespace qfa {
+
+namespace {
+
+constexpr uint64_t kHeaderSize = 12;
+constexpr uint64_t kPointSize = 12;
+constexpr uint64_t kConstraintSize = 4;
+// Offsets are signed 32-bit, so no record may start beyond this.
+constexpr uint64_t kMaxArchiveSize = static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
+
+template <typename Integer> std::string Num(Integer value) {
+    return std::to_string(value);
+}
+
+// 12 + 12 x frames x points + 4 x constraints, or nothing when that does not
+// fit in 64 bits. The counts are non-negative 32-bit values.
+std::optional<uint64_t> RecordSize(uint64_t frames, uint64_t points, uint64_t constraints) {
+    const uint64_t cells = frames * points; // below 2^62
+    const uint64_t fixed = kHeaderSize + kConstraintSize * constraints;
+    if (cells > (std::numeric_limits<uint64_t>::max() - fixed) / kPointSize)
+        return std::nullopt;
+    return fixed + kPointSize * cells;
+}
+
+} // namespace
+
+size_t BackupRecordCount(size_t fileListSize) {
+    return fileListSize > kFirstAnimationEntry ? fileListSize - kFirstAnimationEntry : 0;
+}
+
+std::string AnimationFilePath(std::string_view gameDir, std::string_view entry) {
+    std::string path(gameDir);
+    path += Dir("anims");
+    path += entry;
+    return path;
+}
+
+// ---- writing ----
+
+BackupWriter::BackupWriter(size_t recordCount)
+    : recordCount_(recordCount), bytes_(4 * recordCount, '\0') {}
+
+void BackupWriter::add(const Document& document) {
+    if (added_ >= recordCount_)
+        throw std::logic_error("BackupWriter: more records than announced");
+    const uint64_t start = bytes_.size();
+    // A document always has a frame; should one come without, it is stored as
+    // the one empty frame every load starts from.
+    const uint64_t frames = std::max<size_t>(document.frames.size(), 1);
+    const uint64_t points = MaxPointCount(document);
+    const uint64_t constraints = document.fileConstraints.size();
+    const std::optional<uint64_t> size = RecordSize(frames, points, constraints);
+    if (!size || frames > kMaxArchiveSize || start > kMaxArchiveSize ||
+        *size > kMaxArchiveSize - start)
+        throw FormatError("The backup archive would be larger than " + Num(kMaxArchiveSize) +
+                          " bytes at record " + Num(added_));
+
+    StoreU32LE(bytes_.data() + 4 * added_, static_cast<uint32_t>(start));
+    bytes_.reserve(start + *size);
+    AppendI32LE(bytes_, static_cast<int32_t>(frames));
+    AppendI32LE(bytes_, static_cast<int32_t>(points));
+    AppendI32LE(bytes_, static_cast<int32_t>(constraints));
+    for (const Frame& frame : document.frames) {
+        for (const threeval& p : frame) {
+            AppendF32LE(bytes_, p.x);
+            AppendF32LE(bytes_, p.y);
+            AppendF32LE(bytes_, p.z);
+        }
+        // Padding of a shorter frame: zero points, as the restore would make them.
+        bytes_.append((points - frame.size()) * kPointSize, '\0');
+    }
+    for (int32_t c : document.fileConstraints)
+        AppendI32LE(bytes_, c);
+    ++added_;
+}
+
+void BackupWriter::commit(std::string_view path) const {
+    if (added_ != recordCount_)
+        throw std::logic_error("BackupWriter: records missing at commit");
+    WriteFileAtomically(path, bytes_);
+}
+
+void MakeBackupArchive(std::string_view archivePath, std::string_view gameDir,
+                       const std::vector<std::string>& fileList, Document& document,
+                       const BackupLoader& loader) {
+    BackupWriter writer(BackupRecordCount(fileList.size()));
+    for (size_t i = kFirstAnimationEntry; i < fileList.size(); ++i) {
+        loader(AnimationFilePath(gameDir, fileList[i]), document);
+        writer.add(document);
+    }
+    writer.commit(archivePath);
+}
+
+// ---- reading ----
+
+BackupReader::BackupReader(std::string bytes) : bytes_(std::move(bytes)) {
+    if (bytes_.empty())
+        return; // six entries or fewer: no records
+    if (bytes_.size() < 4) {
+        tableProblem_ = "the backup archive is too short for its offset table (" +
+                        Num(bytes_.size()) + " bytes)";
+        return;
+    }
+    // Record 0 starts right after the table, so the first slot is its length.
+    const int32_t first = LoadI32LE(bytes_.data());
+    std::string why;
+    if (first < 4)
+        why = "is less than 4";
+    else if (first % 4 != 0)
+        why = "is not a multiple of 4";
+    else if (static_cast<uint64_t>(first) > bytes_.size())
+        why = "points past the end of the archive (" + Num(bytes_.size()) + " bytes)";
+    if (!why.empty()) {
+        tableProblem_ = "the backup archive's offset table is damaged: its first offset (" +
+                        Num(first) + ") " + why;
+        return;
+    }
+    slotCount_ = static_cast<size_t>(first) / 4;
+}
+
+BackupReader BackupReader::FromFile(std::string_view path) {
+    const QString fsPath = ToFsPath(path);
+    const auto fail = [&](const std::string& reason) {
+        return FileError("Could not read '" + ToNativeSeparators(path) + "': " + reason);
+    };
+    if (QFileInfo(fsPath).isDir())
+        throw fail("it is a folder");
+    QFile file(fsPath);
+    if (!file.open(QIODevice::ReadOnly))
+        throw fail(EncodeText(file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw fail(EncodeText(file.errorString()));
+    return BackupReader(std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
+}
+
+BackupRecordInfo BackupReader::describe(size_t k) const {
+    BackupRecordInfo info;
+    info.index = k;
+    if (!tableProblem_.empty()) {
+        info.problem = tableProblem_;
+        return info;
+    }
+    if (k >= slotCount_) {
+        info.problem =
+            "the backup archive holds no record " + Num(k) + " (it has " + Num(slotCount_) + ")";
+        return info;
+    }
+    const auto damaged = [&](const std::string& what) {
+        info.problem = "record " + Num(k) + " is damaged: " + what;
+        return info;
+    };
+    const long long fileSize = static_cast<long long>(bytes_.size());
+    const long long tableSize = 4 * static_cast<long long>(slotCount_);
+    const int32_t offset = LoadI32LE(bytes_.data() + 4 * k);
+    info.offset = offset;
+    if (offset < 0)
+        return damaged("it starts at " + Num(offset) + ", before the start of the archive");
+    if (offset < tableSize)
+        return damaged("it starts at " + Num(offset) + ", inside the offset table (" +
+                       Num(tableSize) + " bytes)");
+    if (offset + static_cast<long long>(kHeaderSize) > fileSize)
+        return damaged("its 12-byte header at offset " + Num(offset) +
+                       " runs past the end of the archive (" + Num(fileSize) + " bytes)");
+
+    const char* header = bytes_.data() + offset;
+    info.headerRead = true;
+    info.frames = LoadI32LE(header);
+    info.pointsPerFrame = LoadI32LE(header + 4);
+    info.constraints = LoadI32LE(header + 8);
+    if (info.frames < 1)
+        return damaged("its frame count (" + Num(info.frames) + ") is less than 1");
+    if (info.pointsPerFrame < 0)
+        return damaged("its point count per frame (" + Num(info.pointsPerFrame) + ") is negative");
+    if (info.constraints < 0)
+        return damaged("its constraint count (" + Num(info.constraints) + ") is negative");
+    info.size =
+        RecordSize(static_cast<uint64_t>(info.frames), static_cast<uint64_t>(info.pointsPerFrame),
+                   static_cast<uint64_t>(info.constraints));
+    if (info.pointsPerFrame == 0 && info.frames > kMaxEmptyFrames)
+        return damaged("its frame count (" + Num(info.frames) + ") is more than the " +
+                       Num(kMaxEmptyFrames) + " frames without points a record may hold");
+    const uint64_t remaining = static_cast<uint64_t>(fileSize - offset);
+    if (!info.size || *info.size > remaining) {
+        const std::string need = info.size ? Num(*info.size) : "more than 2^64";
+        return damaged("its counts (frames " + Num(info.frames) + ", points per frame " +
+                       Num(info.pointsPerFrame) + ", constraints " + Num(info.constraints) +
+                       ") need " + need + " bytes, but only " + Num(remaining) +
+                       " remain from offset " + Num(offset));
+    }
+    info.whole = true;
+    return info;
+}
+
+std::string BackupReader::read(size_t k, Document& document) const {
+    const BackupRecordInfo info = describe(k);
+    if (!info.whole)
+        return info.problem;
+    const char* p = bytes_.data() + info.offset + kHeaderSize;
+    // Resized in place, as the restore has always done: points that already
+    // exist keep their drag origins, which no file holds anyway.
+    document.frames.resize(static_cast<size_t>(info.frames));
+    for (Frame& frame : document.frames) {
+        frame.resize(static_cast<size_t>(info.pointsPerFrame));
+        for (threeval& point : frame) {
+            point.x = LoadF32LE(p);
+            point.y = LoadF32LE(p + 4);
+            point.z = LoadF32LE(p + 8);
+            p += kPointSize;
+        }
+    }
+    document.fileConstraints.resize(static_cast<size_t>(info.constraints));
+    for (int32_t& c : document.fileConstraints) {
+        c = LoadI32LE(p);
+        p += kConstraintSize;
+    }
+    return {};
+}
+
+// ---- restoring ----
+
+namespace {
+
+// Puts the document's frames and bone list back when the restore ends, however
+// it ends.
+class KeepDocument {
+public:
+    explicit KeepDocument(Document& document)
+        : document_(document), frames_(document.frames), constraints_(document.fileConstraints) {}
+    ~KeepDocument() {
+        document_.frames = std::move(frames_);
+        document_.fileConstraints = std::move(constraints_);
+    }
+    KeepDocument(const KeepDocument&) = delete;
+    KeepDocument& operator=(const KeepDocument&) = delete;
+
+private:
+    Document& document_;
+    std::vector<Frame> frames_;
+    std::vector<int32_t> constraints_;
+};
+
+} // namespace
+
+std::vector<RestoreOutcome>
+RestoreBackupEntries(std::string_view archivePath, std::string_view gameDir,
+                     const std::vector<std::string>& fileList, const std::vector<size_t>& entries,
+                     Document& document, const std::function<void(size_t entry)>& beforeEach) {
+    std::vector<RestoreOutcome> outcomes;
+    if (entries.empty())
+        return outcomes;
+    const KeepDocument keep(document);
+    std::optional<BackupReader> reader;
+    std::string archiveProblem;
+    try {
+        reader.emplace(BackupReader::FromFile(archivePath));
+    } catch (const FileError& e) {
+        archiveProblem = e.what();
+    }
+    for (const size_t k : entries) {
+        if (beforeEach)
+            beforeEach(k);
+        RestoreOutcome& outcome = outcomes.emplace_back();
+        outcome.entry = k;
+        if (k >= BackupRecordCount(fileList.size())) {
+            outcome.problem = "the file list has no entry for record " + Num(k);
+            continue;
+        }
+        outcome.path = AnimationFilePath(gameDir, fileList[kFirstAnimationEntry + k]);
+        if (!reader) {
+            outcome.problem = archiveProblem;
+            continue;
+        }
+        // Nothing is written from a record that was not read whole.
+        outcome.problem = reader->read(k, document);
+        if (!outcome.problem.empty())
+            continue;
+        try {
+            SaveObjectFile(document, outcome.path);
+        } catch (const Error& e) {
+            outcome.problem = e.what();
+        }
+    }
+    return outcomes;
+}
+
+} // namespace qfa

@@ -1,0 +1,140 @@
+#pragma once
+// The backup archive "backup.qfc": the parsed numbers of every predefined
+// animation file, so that a file can be written again after it was edited.
+//
+// Layout, every value 4 bytes little-endian: an offset table of N signed
+// integers (slot k gives the byte offset of record k), then the N records back
+// to back. A record is frame count, points per frame, constraint count, then
+// x, y, z of every point of every frame as single floats, then the constraint
+// integers. Records carry no names and are found by position: record k belongs
+// to file-list entry 6 + k.
+
+#include "Document.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qfa {
+
+inline constexpr char kBackupFileName[] = "backup.qfc";
+// File-list entries before this one are object files and are not archived.
+inline constexpr size_t kFirstAnimationEntry = 6;
+// Frames without points take no bytes in a record, so their count is bounded
+// on its own; a larger count is taken as damage rather than allocated.
+inline constexpr int32_t kMaxEmptyFrames = 65536;
+
+// Number of records for a file list of this many entries: those from index 6 on.
+size_t BackupRecordCount(size_t fileListSize);
+
+// gameDir + "anims" + separator + entry: the animation file behind a record.
+std::string AnimationFilePath(std::string_view gameDir, std::string_view entry);
+
+// Builds an archive in memory, record by record, and puts it in place
+// atomically.
+class BackupWriter {
+public:
+    explicit BackupWriter(size_t recordCount);
+
+    // Appends the next record from the document's frames and fileConstraints.
+    // Points per frame is the largest frame's count; shorter frames are padded
+    // with zero points so that no coordinate is lost and every record reads
+    // back with the format's one count. Throws FormatError when the archive
+    // would outgrow its 32-bit offsets.
+    void add(const Document& document);
+
+    size_t recordCount() const { return recordCount_; }
+    size_t added() const { return added_; }
+    // The table followed by the records added so far.
+    const std::string& bytes() const { return bytes_; }
+
+    // Writes the archive to path through a temporary file, so that a failure
+    // leaves no archive and the next start tries again. Throws FileError
+    // naming the path and the reason. Every record must have been added.
+    void commit(std::string_view path) const;
+
+private:
+    size_t recordCount_;
+    size_t added_ = 0;
+    std::string bytes_;
+};
+
+// Loads one file into the document. It must leave a file that cannot be opened
+// as the reset document (one frame with no points, no constraints).
+using BackupLoader = std::function<void(const std::string& filePath, Document& document)>;
+
+// Archives every entry of fileList from index 6 on, in order, loading each
+// file into `document` (the working buffer, which afterwards holds the last
+// file loaded) and writing the archive to archivePath. Six entries or fewer
+// give an empty archive. Errors from the loader or the write propagate, and
+// then no archive is written.
+void MakeBackupArchive(std::string_view archivePath, std::string_view gameDir,
+                       const std::vector<std::string>& fileList, Document& document,
+                       const BackupLoader& loader);
+
+// What `qfatool backup list` shows of a record.
+struct BackupRecordInfo {
+    size_t index = 0;
+    int32_t offset = 0;
+    bool headerRead = false; // the three counts below were inside the file
+    int32_t frames = 0;
+    int32_t pointsPerFrame = 0;
+    int32_t constraints = 0;
+    std::optional<uint64_t> size; // as the counts declare it, when they are sane
+    bool whole = false;
+    std::string problem; // why the record cannot be restored; empty when whole
+};
+
+// Reads an archive held in memory. Nothing is taken from a count before it was
+// checked against the bytes that remain.
+class BackupReader {
+public:
+    explicit BackupReader(std::string bytes);
+    // Reads the whole file; throws FileError ("Could not read '<path>': <reason>").
+    static BackupReader FromFile(std::string_view path);
+
+    // Slots in the offset table: the first slot's value / 4, or 0 for an
+    // empty archive or a damaged table.
+    size_t slotCount() const { return slotCount_; }
+    // Why the table cannot be used; empty when it can.
+    const std::string& tableProblem() const { return tableProblem_; }
+    size_t size() const { return bytes_.size(); }
+
+    BackupRecordInfo describe(size_t k) const;
+    // Why record k cannot be restored; empty when it can.
+    std::string problem(size_t k) const { return describe(k).problem; }
+
+    // Restores record k into the document as the restore does: frames and each
+    // frame's points are resized to the record's counts (existing points keep
+    // their drag origins) and x, y, z and fileConstraints are set from it.
+    // Returns the problem and leaves the document untouched when the record is
+    // not whole; returns an empty string on success.
+    std::string read(size_t k, Document& document) const;
+
+private:
+    std::string bytes_;
+    size_t slotCount_ = 0;
+    std::string tableProblem_;
+};
+
+// The outcome of restoring one entry.
+struct RestoreOutcome {
+    size_t entry = 0;    // record k, file-list entry 6 + k
+    std::string path;    // the file written, or that would have been
+    std::string problem; // empty when the file was written
+};
+
+// Writes each entry's file from its record, in the order given, using
+// `document` as the working buffer; its frames and fileConstraints are put back
+// afterwards, exactly as they were. An entry whose record is missing or
+// damaged, or whose file cannot be written, is skipped with the reason, and the
+// rest go on. beforeEach, if given, runs before each entry is worked on.
+std::vector<RestoreOutcome>
+RestoreBackupEntries(std::string_view archivePath, std::string_view gameDir,
+                     const std::vector<std::string>& fileList, const std::vector<size_t>& entries,
+                     Document& document, const std::function<void(size_t entry)>& beforeEach = {});
+
+} // namespace qfa
