@@ -3,8 +3,11 @@
 #include "Errors.h"
 
 #include <algorithm>
+#include <array>
+#include <cfloat>
 #include <charconv>
 #include <climits>
+#include <cstring>
 #include <cmath>
 #include <system_error>
 
@@ -88,9 +91,98 @@ long long DecimalMagnitude(std::string_view t) {
     return firstNonZero + exponent;
 }
 
+// The 15 significant digits of v (> 0), rounded to nearest, and the power of
+// ten of the first: v ~ d1.d2...d15 x 10^exp10. Exact, through to_chars.
+void FifteenDigitsExact(double v, char digits[15], int& exp10) {
+    char buf[40];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
+    digits[0] = buf[0];
+    for (int i = 0; i < 14; ++i)
+        digits[i + 1] = buf[2 + i];
+    const char* e = buf + 17; // after "d.dddddddddddddde"
+    if (*e == '+')
+        ++e;
+    std::from_chars(e, r.ptr, exp10);
+}
+
+// The same, fast: v scaled by a power of ten in extended precision, whose
+// error stays far below the rounding step. Declines (returns false) when the
+// value lies too close to a rounding tie to tell, and where long double has
+// no more precision than double.
+bool FifteenDigitsFast(double v, char digits[15], int& exp10) {
+#if LDBL_MANT_DIG >= 64
+    static const auto pow10 = [] {
+        std::array<long double, 141> table{};
+        for (int k = -70; k <= 70; ++k)
+            table[static_cast<size_t>(k + 70)] = std::pow(10.0L, static_cast<long double>(k));
+        return table;
+    }();
+    static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930"
+                                     "31323334353637383940414243444546474849505152535455565758596061"
+                                     "62636465666768697071727374757677787980818283848586878889909192"
+                                     "93949596979899";
+    // The power of ten of the first digit, from the binary exponent; at most
+    // one off, which the range checks below put right.
+    uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    const int e2 = static_cast<int>((bits >> 52) & 0x7FF) - 1023;
+    int e10 = (e2 * 78913) >> 18; // floor(e2 * log10(2))
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int k = 14 - e10;
+        if (k < -70 || k > 70)
+            return false;
+        const long double scaled = static_cast<long double>(v) * pow10[static_cast<size_t>(k + 70)];
+        if (scaled >= 1e15L) {
+            ++e10;
+            continue;
+        }
+        if (scaled < 1e14L) {
+            --e10;
+            continue;
+        }
+        uint64_t d = static_cast<uint64_t>(scaled); // truncates: the whole part
+        const long double fraction = scaled - static_cast<long double>(d);
+        if (fraction > 0.49L && fraction < 0.51L)
+            return false;
+        if (fraction > 0.5L)
+            ++d;
+        if (d == 1000000000000000ULL) {
+            d = 100000000000000ULL;
+            ++e10;
+        }
+        // Fifteen digits: one, then seven pairs.
+        for (int i = 13; i >= 1; i -= 2) {
+            const size_t pair = static_cast<size_t>(d % 100) * 2;
+            d /= 100;
+            digits[i] = kPairs[pair];
+            digits[i + 1] = kPairs[pair + 1];
+        }
+        digits[0] = static_cast<char>('0' + d);
+        exp10 = e10;
+        return true;
+    }
+    return false;
+#else
+    (void)v;
+    (void)digits;
+    (void)exp10;
+    return false;
+#endif
+}
+
 } // namespace
 
 std::optional<float> ParseFloat(std::string_view text) {
+    // Fast path: from_chars takes exactly the decimal grammar here, except for
+    // "inf"/"nan" (not finite) and a leading "+" (not taken); anything else
+    // it fails on goes the careful way below.
+    if (!text.empty() && text.front() != '+') {
+        float value = 0;
+        auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value,
+                                         std::chars_format::general);
+        if (ec == std::errc() && ptr == text.data() + text.size() && std::isfinite(value))
+            return value;
+    }
     if (!IsDecimalNumber(text))
         return std::nullopt;
     std::string_view body = text;
@@ -173,18 +265,13 @@ size_t AppendFloat(std::string& out, float value) {
         out += '0';
         return 1;
     }
-    // d.dddddddddddddde[+-]x: 15 significant digits, rounded to nearest.
-    char buf[40];
-    auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 14);
     char digits[15];
-    digits[0] = buf[0];
-    for (int i = 0; i < 14; ++i)
-        digits[i + 1] = buf[2 + i];
+    int exp10 = 0;
+    if (!FifteenDigitsFast(std::fabs(v), digits, exp10))
+        FifteenDigitsExact(std::fabs(v), digits, exp10);
     int n = 15;
     while (n > 1 && digits[n - 1] == '0')
         --n;
-    int exp10 = 0;
-    std::from_chars(buf + 17 + (buf[17] == '+' ? 1 : 0), r.ptr, exp10);
     const int e = exp10 + 1; // value = 0.d1...dn x 10^e
 
     if (v < 0)

@@ -5,6 +5,8 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace qfa {
@@ -60,6 +62,45 @@ TEST(FloatFormat, EveryFloatReadsBackExactly) {
         else
             EXPECT_EQ(std::memcmp(&*back, &f, sizeof f), 0) << text;
     }
+}
+
+// The format built independently from printf's exact "%.14e".
+std::string ReferenceFormat(float value) {
+    if (value == 0)
+        return "0";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(static_cast<double>(value)));
+    std::string digits = std::string(1, buf[0]) + std::string(buf + 2, 14);
+    const int e = std::atoi(buf + 17) + 1;
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+    const int n = static_cast<int>(digits.size());
+    std::string out = value < 0 ? "-" : "";
+    if (e >= 1 && e <= 15)
+        out += n <= e ? digits + std::string(e - n, '0')
+                      : digits.substr(0, e) + "." + digits.substr(e);
+    else if (e >= -3 && e <= 0)
+        out += "0." + std::string(-e, '0') + digits;
+    else
+        out += digits.substr(0, 1) + (n > 1 ? "." + digits.substr(1) : "") + "E" +
+               std::to_string(e - 1);
+    return out;
+}
+
+TEST(FloatFormat, MatchesAnIndependentFormatterAcrossTheWholeRange) {
+    uint32_t bits = 7;
+    for (int i = 0; i < 300000; ++i) {
+        bits = bits * 1103515245u + 12345u;
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        if (!std::isfinite(f))
+            continue;
+        ASSERT_EQ(FloatToStr(f), ReferenceFormat(f)) << "bits " << bits;
+    }
+    // Runs of neighbouring floats where the digit count and the form change.
+    for (float start : {1.0f, 9.99999e14f, 0.000999f, 9.9999e-5f, 1e-38f, 1e38f})
+        for (float f = start, k = 0; k < 20000; f = std::nextafter(f, 4e38f), ++k)
+            ASSERT_EQ(FloatToStr(f), ReferenceFormat(f)) << f;
 }
 
 TEST(FloatParse, AcceptsDecimalNumbersOnly) {
