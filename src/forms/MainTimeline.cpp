@@ -86,6 +86,9 @@ void TfrmMain::btnSubClick() {
     // deleted is the one current now.
     const int n = static_cast<int>(state_.document.frames.size());
     DeleteFrame(state_.document, state_.document.currentFrame);
+    // Unless it was the last, the current index now holds the next frame, whose
+    // drag origins were not taken: a drag under way must take them afresh.
+    dragOriginsStale_ = true;
     if (trcFrame->value() == n - 1)
         trcFrame->setValue(trcFrame->value() - 1);
     trcFrame->setMaximum(trcFrame->maximum() - 1);
