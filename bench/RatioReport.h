@@ -30,7 +30,8 @@ public:
 struct Ratio {
     std::string label;
     std::string measured; // benchmark names
-    std::string baseline;
+    std::string baseline; // empty: compare with baselineNanoseconds
+    double baselineNanoseconds;
     double limit;         // the ratio should stay at or below this
     // When true the line prints baseline/measured ("speed relative to the
     // baseline", higher is better) and the limit is a minimum.
@@ -45,11 +46,13 @@ inline int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios
     for (const Ratio& r : ratios) {
         const auto m = reporter.nanoseconds.find(r.measured);
         const auto b = reporter.nanoseconds.find(r.baseline);
-        if (m == reporter.nanoseconds.end() || b == reporter.nanoseconds.end())
+        if (m == reporter.nanoseconds.end() ||
+            (!r.baseline.empty() && b == reporter.nanoseconds.end()))
             continue;
-        const double value = r.speed ? b->second / m->second : m->second / b->second;
+        const double base = r.baseline.empty() ? r.baselineNanoseconds : b->second;
+        const double value = r.speed ? base / m->second : m->second / base;
         const bool ok = r.speed ? value >= r.limit : value <= r.limit;
-        std::printf("%-58s %7.3f (%s %.2f) %s\n", r.label.c_str(), value, r.speed ? ">=" : "<=",
+        std::printf("%-58s %8.4f (%s %.2f) %s\n", r.label.c_str(), value, r.speed ? ">=" : "<=",
                     r.limit, ok ? "ok" : "MISSED");
     }
     benchmark::Shutdown();

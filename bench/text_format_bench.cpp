@@ -144,6 +144,6 @@ BENCHMARK(BM_SaveBaseline)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 int main(int argc, char** argv) {
     return qfa::bench::RunWithRatios(
         argc, argv,
-        {{"load speed relative to split + from_chars", "BM_Load", "BM_LoadBaseline", 0.5, true},
-         {"save speed relative to to_chars", "BM_Save", "BM_SaveBaseline", 0.5, true}});
+        {{"load speed relative to split + from_chars", "BM_Load", "BM_LoadBaseline", 0, 0.5, true},
+         {"save speed relative to to_chars", "BM_Save", "BM_SaveBaseline", 0, 0.5, true}});
 }
