@@ -9,7 +9,7 @@ namespace qfa {
 
 namespace {
 
-// Single-precision constants, as the game's own tools used them; the sums are
+// The scale and the origin are single-precision constants; the sums are
 // formed in double.
 constexpr float kPixelsPerUnit = 25.0f;
 constexpr float kOriginFromRight = 120.0f;
