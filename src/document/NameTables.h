@@ -19,11 +19,26 @@ inline constexpr std::array<std::string_view, 20> pointNames = {
 
 // Stems of the body-part images (slots 0 to 5); the rest repeat pointNames.
 inline constexpr std::array<std::string_view, 20> partImageNames = {
-    "stopa",          "stopa",       "noga",         "noga",
-    "udo",            "udo",         "Right torso",  "Left torso",
-    "Neck-bottom",    "Left shoulder", "Right shoulder", "Head",
-    "Left arm",       "Right arm",   "Right hand",   "Left hand",
-    "Left ground point", "Right ground point", "Right special", "Left special",
+    "stopa",
+    "stopa",
+    "noga",
+    "noga",
+    "udo",
+    "udo",
+    "Right torso",
+    "Left torso",
+    "Neck-bottom",
+    "Left shoulder",
+    "Right shoulder",
+    "Head",
+    "Left arm",
+    "Right arm",
+    "Right hand",
+    "Left hand",
+    "Left ground point",
+    "Right ground point",
+    "Right special",
+    "Left special",
 };
 
 } // namespace qfa

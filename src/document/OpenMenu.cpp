@@ -6,7 +6,9 @@
 
 namespace qfa {
 
-std::string FileListPath() { return Dir("data") + "files.txt"; }
+std::string FileListPath() {
+    return Dir("data") + "files.txt";
+}
 
 std::string CaptionFilePath(bool english) {
     return Dir("data") + (english ? "english.txt" : "polish.txt");

@@ -27,8 +27,8 @@ std::vector<std::string> ReadListFile(std::string_view path);
 struct MenuEntry {
     enum class Kind { Caption, Separator, Other };
     Kind kind = Kind::Caption;
-    std::string caption; // "-" for a separator, "Other..." for the last item
-    int tag = 0;         // a caption's index in the caption list
+    std::string caption;      // "-" for a separator, "Other..." for the last item
+    int tag = 0;              // a caption's index in the caption list
     bool breakColumn = false; // starts a new column, with a vertical bar
 };
 

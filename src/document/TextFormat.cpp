@@ -8,7 +8,9 @@
 
 namespace qfa {
 
-bool IsAnimationPath(std::string_view path) { return !path.empty() && path.back() == 'a'; }
+bool IsAnimationPath(std::string_view path) {
+    return !path.empty() && path.back() == 'a';
+}
 
 void ResetForLoad(Document& document, LoadMode mode) {
     document.frames.assign(1, Frame{});
@@ -77,9 +79,8 @@ void ReadObjectText(LineReader& reader, Document& document, LoadMode mode) {
     bool tooLong = false;
     while (reader.next(line, tooLong)) {
         if (tooLong) {
-            const std::string text = "line " + IntToStr(reader.lineNumber()) +
-                                     " is longer than " + IntToStr(kMaxLineLength) +
-                                     " characters";
+            const std::string text = "line " + IntToStr(reader.lineNumber()) + " is longer than " +
+                                     IntToStr(kMaxLineLength) + " characters";
             throw LoadError(text, reader.lineNumber());
         }
         line = TrimControl(line);
@@ -114,7 +115,8 @@ bool ReadObjectFile(Document& document, std::string_view path, LoadMode mode) {
 
 namespace {
 
-template <typename Sink> void WriteObjectText(const Document& document, bool animation, Sink&& sink) {
+template <typename Sink>
+void WriteObjectText(const Document& document, bool animation, Sink&& sink) {
     std::string out;
     out.reserve(1 << 16);
     const char* prefix = animation ? "" : "P";

@@ -19,7 +19,8 @@ constexpr int kFrame = 2;
 constexpr int kBarWidth = 5; // the vertical bar between columns
 } // namespace
 
-ColumnMenu::ColumnMenu(QWidget* parent) : QWidget(parent, Qt::Popup) {
+// Frameless, so that the menu's corner lands exactly on the point it is popped up at.
+ColumnMenu::ColumnMenu(QWidget* parent) : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint) {
     setMouseTracking(true);
     setAttribute(Qt::WA_DeleteOnClose, false);
 }
@@ -34,7 +35,13 @@ void ColumnMenu::addEntry(const MenuEntry& entry) {
     layoutItems();
 }
 
-int ColumnMenu::columnCount() const { return static_cast<int>(columnX_.size()); }
+int ColumnMenu::columnCount() const {
+    return static_cast<int>(columnX_.size());
+}
+
+QRect ColumnMenu::itemRect(int index) const {
+    return index >= 0 && index < static_cast<int>(cells_.size()) ? cells_[index].rect : QRect();
+}
 
 void ColumnMenu::layoutItems() {
     cells_.assign(entries_.size(), Cell{});
@@ -179,8 +186,7 @@ void ColumnMenu::moveColumn(int step) {
     if (columnX_.size() < 2 || highlighted_ < 0)
         return;
     const int row = cells_[highlighted_].rect.center().y();
-    const int target =
-        (cells_[highlighted_].column + step + columnCount()) % columnCount();
+    const int target = (cells_[highlighted_].column + step + columnCount()) % columnCount();
     int best = -1;
     for (size_t i = 0; i < cells_.size(); ++i)
         if (cells_[i].column == target && selectable(static_cast<int>(i)) &&

@@ -22,6 +22,8 @@ public:
     const std::vector<MenuEntry>& entries() const { return entries_; }
     // Number of columns as laid out.
     int columnCount() const;
+    // Where item `index` lies in the menu, in the menu's own coordinates.
+    QRect itemRect(int index) const;
 
     // Shows the menu with its top-left corner at a screen point (moved to stay
     // on the screen).

@@ -24,9 +24,9 @@ void Floppy(QPainter& p, QColor body) {
     p.setBrush(body);
     p.drawRoundedRect(QRectF(2.5, 2.5, 17, 17), 1.5, 1.5);
     p.setBrush(QColor(235, 235, 235));
-    p.drawRect(QRectF(5.5, 2.5, 11, 7));      // label
+    p.drawRect(QRectF(5.5, 2.5, 11, 7)); // label
     p.setBrush(QColor(60, 60, 60));
-    p.drawRect(QRectF(7.5, 13.5, 7, 6));      // shutter
+    p.drawRect(QRectF(7.5, 13.5, 7, 6)); // shutter
 }
 
 } // namespace

@@ -20,7 +20,9 @@ ImageView::ImageView(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
-void ImageView::showNow() { repaint(); }
+void ImageView::showNow() {
+    repaint();
+}
 
 void ImageView::paintEvent(QPaintEvent*) {
     if (picture.width <= 0 || picture.height <= 0)

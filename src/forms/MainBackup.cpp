@@ -17,8 +17,8 @@ namespace qfa {
 
 void TfrmMain::MakeBackup() {
     frmMessage->showWait("Please wait, creating backup file");
-    // A game file with a bad word is archived as far as it reads, and its
-    // error is shown once the archive is whole.
+    // A game file with a bad word is archived as far as it reads; its error
+    // ends start-up, as any start-up error does, once the archive is whole.
     std::exception_ptr firstLoadError;
     try {
         MakeBackupArchive(kBackupFileName, state_.document.gameDir, state_.fileList,
@@ -63,9 +63,8 @@ void TfrmMain::RestoreFromBackup() {
     const std::vector<RestoreOutcome> outcomes = RestoreBackupEntries(
         kBackupFileName, state_.document.gameDir, state_.fileList, entries, buffer, [&](size_t) {
             ++ordinal;
-            frmMessage->showWait(QString("Please wait, restoring file %1 / %2")
-                                     .arg(ordinal)
-                                     .arg(entries.size()));
+            frmMessage->showWait(
+                QString("Please wait, restoring file %1 / %2").arg(ordinal).arg(entries.size()));
         });
     frmMessage->hide();
     QString failures;

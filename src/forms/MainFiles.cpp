@@ -51,8 +51,8 @@ void TfrmMain::applyFileKind(bool animation) {
     lblItems->setText(animation ? "Body parts" : "Points");
     btnSave->setEnabled(animation);
     btnSaveAs->setEnabled(animation);
-    for (QWidget* w : std::initializer_list<QWidget*>{btnPlay, trcFrame, edtFrame, lblOutof,
-                                                      btnAdd, btnSub})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{btnPlay, trcFrame, edtFrame, lblOutof, btnAdd, btnSub})
         w->setVisible(animation);
 }
 
@@ -66,7 +66,8 @@ void TfrmMain::refreshAfterLoad() {
     const Frame& first = state_.document.frames.front();
     if (first.size() == static_cast<size_t>(kSkeletonPointCount)) {
         for (std::string_view name : pointNames)
-            lstItems->addItem(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+            lstItems->addItem(
+                QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
     } else {
         for (size_t i = 0; i < first.size(); ++i)
             lstItems->addItem(QString::number(i));

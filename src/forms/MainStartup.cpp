@@ -47,12 +47,13 @@ void TfrmMain::InitialiseEditor() {
         // could not write it): go on with what the dialog holds, without
         // writing it; the next start asks again.
         settings = Settings{};
-        settings->gameDir = GameDirFromLine(
-            frmSetup ? EncodeText(frmSetup->edtDirectory->text()) : std::string(kDefaultGameDir));
+        settings->gameDir = GameDirFromLine(frmSetup ? EncodeText(frmSetup->edtDirectory->text())
+                                                     : std::string(kDefaultGameDir));
         settings->languageIsEnglish = !frmSetup || frmSetup->cmbLanguage->currentIndex() != 1;
     }
     state_.document.gameDir = settings->gameDir;
-    opnOpen.initialDir = svdSave.initialDir = DecodeText(ToNativeSeparators(state_.document.gameDir));
+    opnOpen.initialDir = svdSave.initialDir =
+        DecodeText(ToNativeSeparators(state_.document.gameDir));
     state_.languageIsEnglish = settings->languageIsEnglish;
 
     LoadFileList();
@@ -67,7 +68,9 @@ void TfrmMain::InitialiseEditor() {
                 frmRestore->MakeItem(RestoreListLine(state_.fileList, state_.captionList, i)));
 }
 
-void TfrmMain::LoadFileList() { state_.fileList = ReadListFile(FileListPath()); }
+void TfrmMain::LoadFileList() {
+    state_.fileList = ReadListFile(FileListPath());
+}
 
 void TfrmMain::BuildOpenMenu() {
     state_.captionList = ReadListFile(CaptionFilePath(state_.languageIsEnglish));

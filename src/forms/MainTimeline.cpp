@@ -30,11 +30,13 @@ void TfrmMain::edtFrameChange() {
         return;
     const long long n = StrToInt(EncodeText(text));
     // The track bar clamps the position and reports only a real change.
-    trcFrame->setValue(static_cast<int>(
-        std::clamp<long long>(n - 1, trcFrame->minimum(), trcFrame->maximum())));
+    trcFrame->setValue(
+        static_cast<int>(std::clamp<long long>(n - 1, trcFrame->minimum(), trcFrame->maximum())));
 }
 
-void TfrmMain::edtFrameKeyPress() { trcFrameChange(); }
+void TfrmMain::edtFrameKeyPress() {
+    trcFrameChange();
+}
 
 void TfrmMain::btnPlayClick() {
     if (tmrPlay->isActive())

@@ -29,7 +29,9 @@ QString QtFileFilter(const QString& barFilter) {
 
 namespace {
 
-QWidget* Owner() { return QApplication::activeWindow(); }
+QWidget* Owner() {
+    return QApplication::activeWindow();
+}
 
 std::optional<QString> RunFileDialog(const FileDialogSettings& settings, bool save) {
     QFileDialog dialog(Owner(), QString(), settings.initialDir, QtFileFilter(settings.filter));
@@ -84,7 +86,9 @@ std::optional<QString> QtPrompts::chooseFolder(const QString& title, const QStri
     return QDir::toNativeSeparators(dialog.selectedFiles().first());
 }
 
-int QtPrompts::execDialog(QDialog& dialog) { return dialog.exec(); }
+int QtPrompts::execDialog(QDialog& dialog) {
+    return dialog.exec();
+}
 
 void QtPrompts::openWithDesktop(const QString& path) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));

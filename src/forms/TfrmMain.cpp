@@ -63,7 +63,9 @@ TfrmMain::TfrmMain(MainState& state, Prompts& prompts)
     Guarded([this] { FormCreate(); });
 }
 
-TfrmMain::~TfrmMain() { qApp->removeEventFilter(this); }
+TfrmMain::~TfrmMain() {
+    qApp->removeEventFilter(this);
+}
 
 void TfrmMain::buildLayout() {
     setWindowTitle("QFA editor");
@@ -145,7 +147,8 @@ void TfrmMain::buildLayout() {
 
 void TfrmMain::connectHandlers() {
     const auto on = [this](auto* sender, auto signal, void (TfrmMain::*handler)()) {
-        connect(sender, signal, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+        connect(sender, signal, this,
+                [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
     };
     on(btnSave, &QToolButton::clicked, &TfrmMain::btnSaveClick);
     on(btnSaveAs, &QToolButton::clicked, &TfrmMain::btnSaveAsClick);
@@ -194,7 +197,9 @@ void TfrmMain::Guarded(const std::function<void()>& handler) {
     }
 }
 
-void TfrmMain::showError(const std::exception& error) { prompts_.errorBox(DecodeText(error.what())); }
+void TfrmMain::showError(const std::exception& error) {
+    prompts_.errorBox(DecodeText(error.what()));
+}
 
 void TfrmMain::showAtStart() {
     if (!startupDone_) {
@@ -279,7 +284,8 @@ Selection TfrmMain::CurrentSelection() const {
 void TfrmMain::setListSelection(const Selection& selected) {
     settingSelection_ = true;
     for (int i = 0; i < lstItems->count(); ++i) {
-        const bool on = static_cast<size_t>(i) < selected.size() && selected[static_cast<size_t>(i)];
+        const bool on =
+            static_cast<size_t>(i) < selected.size() && selected[static_cast<size_t>(i)];
         if (lstItems->item(i)->isSelected() != on)
             lstItems->item(i)->setSelected(on);
     }

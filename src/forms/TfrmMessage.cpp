@@ -14,8 +14,11 @@ TfrmMessage::TfrmMessage()
     font.setPixelSize(11);
     setFont(font);
     Label1 = new QLabel("Please wait, creating backup file", this);
-    // Fixed size, not sized to its text; wide enough for the restore counter.
-    Label1->setGeometry(73, 45, 161, 25);
+    // Fixed size, not sized to its text. The designed 161 pixels cut the text
+    // off in fonts wider than MS Sans Serif and with the restore counter, so
+    // the label reaches to the window's right margin; where the text fits, it
+    // looks the same.
+    Label1->setGeometry(73, 45, 218, 25);
 }
 
 void TfrmMessage::showWait(const QString& text) {
@@ -27,6 +30,8 @@ void TfrmMessage::showWait(const QString& text) {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void TfrmMessage::closeEvent(QCloseEvent* event) { event->ignore(); }
+void TfrmMessage::closeEvent(QCloseEvent* event) {
+    event->ignore();
+}
 
 } // namespace qfa

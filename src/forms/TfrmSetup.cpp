@@ -44,7 +44,9 @@ TfrmSetup::TfrmSetup(Prompts& prompts, QWidget* parent) : QDialog(parent), promp
     FormCreate();
 }
 
-void TfrmSetup::FormCreate() { cmbLanguage->setCurrentIndex(0); }
+void TfrmSetup::FormCreate() {
+    cmbLanguage->setCurrentIndex(0);
+}
 
 void TfrmSetup::btnDirectoryClick() {
 #ifdef _WIN32

@@ -14,8 +14,8 @@ constexpr size_t kFlushSize = 1 << 20;
 // Read-only by its mode bits, which the administrator's account would otherwise
 // write past.
 bool HasNoWriteBits(const QFileInfo& info) {
-    return !(info.permissions() & (QFileDevice::WriteOwner |
-                                   QFileDevice::WriteGroup | QFileDevice::WriteOther));
+    return !(info.permissions() &
+             (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther));
 }
 } // namespace
 

@@ -7,15 +7,17 @@
 #include <cfloat>
 #include <charconv>
 #include <climits>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <system_error>
 
 namespace qfa {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Checks the decimal grammar; from_chars alone would also take "inf", "nan"
 // and could not tell a leading "+".
@@ -68,8 +70,7 @@ long long DecimalMagnitude(std::string_view t) {
     for (size_t i = 0; i < mantissaEnd; ++i) {
         if (i == dot)
             continue;
-        position = i < dot ? static_cast<long long>(dot - i - 1)
-                           : -static_cast<long long>(i - dot);
+        position = i < dot ? static_cast<long long>(dot - i - 1) : -static_cast<long long>(i - dot);
         if (t[i] != '0') {
             firstNonZero = position;
             break;
@@ -117,10 +118,11 @@ bool FifteenDigitsFast(double v, char digits[15], int& exp10) {
             table[static_cast<size_t>(k + 70)] = std::pow(10.0L, static_cast<long double>(k));
         return table;
     }();
-    static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930"
-                                     "31323334353637383940414243444546474849505152535455565758596061"
-                                     "62636465666768697071727374757677787980818283848586878889909192"
-                                     "93949596979899";
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930"
+        "31323334353637383940414243444546474849505152535455565758596061"
+        "62636465666768697071727374757677787980818283848586878889909192"
+        "93949596979899";
     // The power of ten of the first digit, from the binary exponent; at most
     // one off, which the range checks below put right.
     uint64_t bits = 0;
@@ -192,8 +194,8 @@ std::optional<float> ParseFloat(std::string_view text) {
         body.remove_prefix(1);
     }
     float value = 0;
-    auto [ptr, ec] = std::from_chars(body.data(), body.data() + body.size(), value,
-                                     std::chars_format::general);
+    auto [ptr, ec] =
+        std::from_chars(body.data(), body.data() + body.size(), value, std::chars_format::general);
     if (ec == std::errc::result_out_of_range) {
         // Too small for single precision reads as zero; too large is refused.
         if (DecimalMagnitude(body) >= 0)

@@ -40,7 +40,8 @@ bool LineReader::fill() {
         end_ -= begin_;
         begin_ = 0;
     }
-    const qint64 got = file_.read(buffer_.data() + end_, static_cast<qint64>(buffer_.size() - end_));
+    const qint64 got =
+        file_.read(buffer_.data() + end_, static_cast<qint64>(buffer_.size() - end_));
     if (got < 0)
         throw FileError("Could not read '" + path_ + "': " + EncodeText(file_.errorString()));
     if (got == 0) {

@@ -3,8 +3,8 @@
 #include "Text.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace qfa {
@@ -35,7 +35,9 @@ bool FileExists(std::string_view path) {
     return info.exists() && !info.isDir();
 }
 
-bool IsDirectory(std::string_view path) { return QFileInfo(ToFsPath(path)).isDir(); }
+bool IsDirectory(std::string_view path) {
+    return QFileInfo(ToFsPath(path)).isDir();
+}
 
 std::string ProgramDir() {
     std::string dir = FromFsPath(QCoreApplication::applicationDirPath());

@@ -16,7 +16,9 @@ inline constexpr char kPathSeparator = '\\';
 inline constexpr char kPathSeparator = '/';
 #endif
 
-inline bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
+inline bool IsPathSeparator(char c) {
+    return c == '\\' || c == '/';
+}
 
 // "anims" -> "anims\" on Windows, "anims/" elsewhere.
 inline std::string Dir(std::string_view name) {

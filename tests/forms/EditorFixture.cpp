@@ -45,7 +45,9 @@ void EditorFixture::TearDown() {
     QDir::setCurrent(oldCurrent_);
 }
 
-std::string EditorFixture::gameDir() const { return dir.path("game") + kPathSeparator; }
+std::string EditorFixture::gameDir() const {
+    return dir.path("game") + kPathSeparator;
+}
 
 std::string EditorFixture::gamePath(std::string_view relative) const {
     return gameDir() + ToNativeSeparators(relative);
@@ -64,7 +66,9 @@ void EditorFixture::writeBitmaps() {
     }
 }
 
-void EditorFixture::writeSkeleton() { writeGameFile("objects/trovak.qf", SkeletonFile()); }
+void EditorFixture::writeSkeleton() {
+    writeGameFile("objects/trovak.qf", SkeletonFile());
+}
 
 void EditorFixture::writeLists(const std::string& files, const std::string& english,
                                const std::string& polish) {

@@ -4,7 +4,9 @@
 
 namespace qfa::test {
 
-void ScriptedPrompts::showMessage(const QString& text) { log.push_back({Shown::Message, text, {}}); }
+void ScriptedPrompts::showMessage(const QString& text) {
+    log.push_back({Shown::Message, text, {}});
+}
 
 Answer ScriptedPrompts::ask(const QString& text, const QString& caption, Question buttons) {
     log.push_back({Shown::Question, text, caption});
@@ -19,7 +21,9 @@ Answer ScriptedPrompts::ask(const QString& text, const QString& caption, Questio
     return a;
 }
 
-void ScriptedPrompts::errorBox(const QString& text) { log.push_back({Shown::Error, text, {}}); }
+void ScriptedPrompts::errorBox(const QString& text) {
+    log.push_back({Shown::Error, text, {}});
+}
 
 std::optional<QString> ScriptedPrompts::openFileName(const FileDialogSettings& settings) {
     lastFileDialog = settings;
@@ -61,7 +65,9 @@ int ScriptedPrompts::execDialog(QDialog& dialog) {
     return onDialog ? onDialog(dialog) : QDialog::Rejected;
 }
 
-void ScriptedPrompts::openWithDesktop(const QString& path) { log.push_back({Shown::Desktop, path, {}}); }
+void ScriptedPrompts::openWithDesktop(const QString& path) {
+    log.push_back({Shown::Desktop, path, {}});
+}
 
 std::vector<QString> ScriptedPrompts::texts(Shown::Kind kind) const {
     std::vector<QString> result;

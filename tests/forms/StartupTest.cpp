@@ -85,7 +85,8 @@ TEST_F(Startup, FirstStartAsksForSettingsThenMakesTheBackupBeforeTheWindowShows)
     };
     forms = CreateForms(state, prompts);
     // The wait window is up while each game file is read for the archive.
-    QObject::connect(forms.frmMain->lstItems->model(), &QAbstractItemModel::modelReset,
+    QObject watching; // ends the connection with this test
+    QObject::connect(forms.frmMain->lstItems->model(), &QAbstractItemModel::modelReset, &watching,
                      [&] {
                          if (forms.frmMessage->isVisible() && order.back() != "backup")
                              order.push_back("backup");
@@ -96,7 +97,8 @@ TEST_F(Startup, FirstStartAsksForSettingsThenMakesTheBackupBeforeTheWindowShows)
     EXPECT_TRUE(Exists("backup.qfc"));
     EXPECT_FALSE(forms.frmMessage->isVisible());
     EXPECT_FALSE(state.languageIsEnglish);
-    EXPECT_EQ(forms.frmRestore->chkFiles->item(1)->text(), QString::fromUtf8("Machanie ręką (wave.qfa)"));
+    EXPECT_EQ(forms.frmRestore->chkFiles->item(1)->text(),
+              QString::fromUtf8("Machanie ręką (wave.qfa)"));
 }
 
 TEST_F(Startup, ConfirmingTheDefaultsWritesExactlyTheTwoLines) {
@@ -114,7 +116,8 @@ TEST_F(Startup, ADialogClosedWithoutOkGoesOnWithItsValuesAndWritesNothing) {
     writeStandardGame();
     QFile::remove("options.ini");
     prompts.onDialog = [&](QDialog& dialog) {
-        static_cast<TfrmSetup&>(dialog).edtDirectory->setText(QString::fromStdString(dir.path("game")));
+        static_cast<TfrmSetup&>(dialog).edtDirectory->setText(
+            QString::fromStdString(dir.path("game")));
         return static_cast<int>(QDialog::Rejected);
     };
     start();

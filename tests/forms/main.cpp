@@ -7,8 +7,8 @@
 namespace {
 // The offscreen platform says so whenever a window is raised; nothing to see.
 void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (message.contains("does not support raise()") || message.contains("does not support grabbing") ||
-        message.contains("XDG_RUNTIME_DIR"))
+    if (message.contains("does not support raise()") ||
+        message.contains("does not support grabbing") || message.contains("XDG_RUNTIME_DIR"))
         return;
     fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
