@@ -271,7 +271,7 @@ RestoreBackupEntries(std::string_view archivePath, std::string_view gameDir,
     try {
         reader.emplace(BackupReader::FromFile(archivePath));
     } catch (const FileError& e) {
-        archiveProblem = e.what();
+        archiveProblem = e.text();
     }
     for (const size_t k : entries) {
         if (beforeEach)
@@ -294,7 +294,7 @@ RestoreBackupEntries(std::string_view archivePath, std::string_view gameDir,
         try {
             SaveObjectFile(document, outcome.path);
         } catch (const Error& e) {
-            outcome.problem = e.what();
+            outcome.problem = e.text();
         }
     }
     return outcomes;

@@ -99,7 +99,7 @@ void ReadObjectText(LineReader& reader, Document& document, LoadMode mode) {
                     interpreter.word(line.substr(start, i - start));
             }
         } catch (const ConvertError& e) {
-            throw LoadError(e.what(), reader.lineNumber());
+            throw LoadError(e.text(), reader.lineNumber());
         }
     }
 }

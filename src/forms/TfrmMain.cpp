@@ -3,6 +3,7 @@
 #include "forms/ColumnMenu.h"
 #include "forms/Icons.h"
 #include "forms/ImageView.h"
+#include "platform/Errors.h"
 #include "platform/Text.h"
 
 #include <QAction>
@@ -198,7 +199,8 @@ void TfrmMain::Guarded(const std::function<void()>& handler) {
 }
 
 void TfrmMain::showError(const std::exception& error) {
-    prompts_.errorBox(DecodeText(error.what()));
+    const auto* own = dynamic_cast<const Error*>(&error);
+    prompts_.errorBox(DecodeText(ShowControlCharacters(own ? own->text() : error.what())));
 }
 
 void TfrmMain::showAtStart() {

@@ -9,7 +9,13 @@ namespace qfa {
 
 class Error : public std::runtime_error {
 public:
-    explicit Error(const std::string& text) : std::runtime_error(text) {}
+    explicit Error(const std::string& text) : std::runtime_error(text), text_(text) {}
+    // The whole text, also past a NUL byte quoted from a damaged file (what()
+    // ends there).
+    const std::string& text() const { return text_; }
+
+private:
+    std::string text_;
 };
 
 // A word that is not a number: "'%s' is not a valid floating point value" or

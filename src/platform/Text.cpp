@@ -64,6 +64,23 @@ std::string_view TrimControl(std::string_view s) {
     return s;
 }
 
+std::string ShowControlCharacters(std::string_view s) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string shown;
+    shown.reserve(s.size());
+    for (char c : s) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 32 || b == 127) {
+            shown += "\\x";
+            shown += kHex[b >> 4];
+            shown += kHex[b & 15];
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
 std::string UpperAscii(std::string_view s) {
     std::string r(s);
     for (char& c : r)

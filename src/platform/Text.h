@@ -17,6 +17,10 @@ std::string EncodeText(const QString& text);
 // Leading and trailing characters with codes 0 to 32 removed.
 std::string_view TrimControl(std::string_view s);
 
+// Control characters (codes 0 to 31 and 127) written as \xNN, so that text
+// quoted from a damaged file shows whole and on one line.
+std::string ShowControlCharacters(std::string_view s);
+
 // ASCII upper case; other bytes unchanged.
 std::string UpperAscii(std::string_view s);
 

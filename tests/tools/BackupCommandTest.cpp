@@ -1,10 +1,10 @@
 // qfatool backup, run as a separate process.
 
+#include "Qfatool.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QStringList>
 
 #include <string>
@@ -13,28 +13,14 @@
 namespace qfa {
 namespace {
 
+using test::Qfatool;
 using test::ReadFile;
 using test::TempDir;
+using test::ToolRun;
 
-struct ToolRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-ToolRun Backup(const std::vector<std::string>& args) {
-    QStringList list{"backup"};
-    for (const std::string& a : args)
-        list << QString::fromStdString(a);
-    QProcess process;
-    process.start(QStringLiteral(QFATOOL_PATH), list);
-    ToolRun run;
-    if (!process.waitForFinished(60000))
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput().toStdString();
-    run.err = process.readAllStandardError().toStdString();
-    return run;
+ToolRun Backup(std::vector<std::string> args) {
+    args.insert(args.begin(), "backup");
+    return Qfatool(args);
 }
 
 // The worked example: entry 6 a two-frame animation, entry 7 missing.

@@ -1,12 +1,12 @@
 // qfatool render, run as its own process.
 
+#include "Qfatool.h"
 #include "platform/Paths.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QProcess>
 #include <QStringList>
 
 #include <string>
@@ -16,27 +16,10 @@ namespace qfa {
 namespace {
 
 using test::Exists;
+using test::Qfatool;
 using test::ReadFile;
 using test::TempDir;
-
-struct ToolRun {
-    int exitCode = -1;
-    std::string out, err;
-};
-
-ToolRun Qfatool(const std::vector<std::string>& args) {
-    QStringList list;
-    for (const std::string& a : args)
-        list << QString::fromStdString(a);
-    QProcess process;
-    process.start(QString::fromUtf8(QFATOOL_PATH), list);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    ToolRun run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput().toStdString();
-    run.err = process.readAllStandardError().toStdString();
-    return run;
-}
+using test::ToolRun;
 
 // Two points drawn at (112, 151) and (162, 151), joined by a bone.
 const char kObject[] = "P1\r\n1\r\n0\r\n2\r\nP2\r\n-1\r\n0\r\n2\r\n"

@@ -64,10 +64,10 @@ int Make(const std::string& gameDirArg, const std::string& filesTxt, const std::
         qfa::Document document;
         qfa::MakeBackupArchive(out, gameDir, fileList, document, load);
     } catch (const qfa::LoadError& e) {
-        PrintLoadError(current, e.line(), e.what());
+        PrintLoadError(current, e.line(), e.text());
         return 1;
     } catch (const qfa::Error& e) {
-        PrintError(e.what());
+        PrintError(e.text());
         return 1;
     }
     return 0;
@@ -78,7 +78,7 @@ std::optional<qfa::BackupReader> Open(const std::string& archive) {
     try {
         return qfa::BackupReader::FromFile(archive);
     } catch (const qfa::Error& e) {
-        PrintError(e.what());
+        PrintError(e.text());
         return std::nullopt;
     }
 }
@@ -130,7 +130,7 @@ int Extract(const std::string& archive, const std::string& index, const std::str
     try {
         qfa::SaveObjectFile(document, out);
     } catch (const qfa::Error& e) {
-        PrintError(e.what());
+        PrintError(e.text());
         return 1;
     }
     return 0;

@@ -24,12 +24,17 @@ bool Load(const std::string& in, qfa::Document& document) {
     try {
         qfa::ReadObjectText(reader, document, qfa::LoadMode::Document);
     } catch (const qfa::LoadError& e) {
-        PrintLoadError(in, e.line(), e.what());
+        PrintLoadError(in, e.line(), e.text());
         return false;
     } catch (const qfa::Error& e) {
-        PrintError(in + ": " + e.what());
+        PrintError(in + ": " + e.text());
         return false;
     }
+    // Not an error (an empty file reads as one empty frame), but worth a word.
+    if (qfa::MaxPointCount(document) == 0 && document.fileConstraints.empty())
+        PrintError(in + ": warning: no points and no bones; read as " +
+                   std::to_string(document.frames.size()) + " empty frame" +
+                   (document.frames.size() == 1 ? "" : "s"));
     return true;
 }
 
@@ -46,7 +51,7 @@ int Normalize(const Args& args) {
     try {
         qfa::SaveObjectFile(document, args[1]);
     } catch (const qfa::Error& e) {
-        PrintError(e.what());
+        PrintError(e.text());
         return 1;
     }
     return 0;

@@ -116,10 +116,10 @@ bool Load(const std::string& in, qfa::Document& document) {
             return false;
         }
     } catch (const qfa::LoadError& e) {
-        PrintLoadError(in, e.line(), e.what());
+        PrintLoadError(in, e.line(), e.text());
         return false;
     } catch (const qfa::Error& e) {
-        PrintError(in + ": " + e.what());
+        PrintError(in + ": " + e.text());
         return false;
     }
     return true;
@@ -141,7 +141,7 @@ bool WritePng(const qfa::Canvas& canvas, const std::string& out) {
         qfa::WriteFileAtomically(
             out, std::string_view(png.constData(), static_cast<size_t>(png.size())));
     } catch (const qfa::Error& e) {
-        PrintError(e.what());
+        PrintError(e.text());
         return false;
     }
     return true;

@@ -1,0 +1,35 @@
+#pragma once
+// Runs qfatool as its own process, the way modders run it.
+
+#include <QProcess>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace qfa::test {
+
+struct ToolRun {
+    int exitCode = -1; // -1 when it crashed or did not finish
+    std::string out;
+    std::string err;
+};
+
+inline ToolRun Qfatool(const std::vector<std::string>& args) {
+    QStringList list;
+    for (const std::string& a : args)
+        list << QString::fromStdString(a);
+    QProcess process;
+    process.start(QString::fromUtf8(QFATOOL_PATH), list);
+    EXPECT_TRUE(process.waitForFinished(60000)) << "qfatool did not finish";
+    ToolRun run;
+    if (process.exitStatus() == QProcess::NormalExit)
+        run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput().toStdString();
+    run.err = process.readAllStandardError().toStdString();
+    return run;
+}
+
+} // namespace qfa::test
