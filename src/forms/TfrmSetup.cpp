@@ -38,6 +38,7 @@ TfrmSetup::TfrmSetup(Prompts& prompts, QWidget* parent) : QDialog(parent), promp
     setTabOrder(btnOK, edtDirectory);
     setTabOrder(edtDirectory, cmbLanguage);
     setTabOrder(cmbLanguage, btnDirectory);
+    btnOK->setFocus(); // first in the tab order
 
     connect(btnDirectory, &QPushButton::clicked, this, &TfrmSetup::btnDirectoryClick);
     connect(btnOK, &QPushButton::clicked, this, &TfrmSetup::btnOKClick);
