@@ -10,6 +10,7 @@
 // to file-list entry 6 + k.
 
 #include "Document.h"
+#include "OpenMenu.h"
 
 #include <cstdint>
 #include <functional>
@@ -22,7 +23,7 @@ namespace qfa {
 
 inline constexpr char kBackupFileName[] = "backup.qfc";
 // File-list entries before this one are object files and are not archived.
-inline constexpr size_t kFirstAnimationEntry = 6;
+inline constexpr size_t kFirstAnimationEntry = kObjectEntries;
 // Frames without points take no bytes in a record, so their count is bounded
 // on its own; a larger count is taken as damage rather than allocated.
 inline constexpr int32_t kMaxEmptyFrames = 65536;

@@ -59,20 +59,6 @@ constexpr char kPairRestored[] = "1\r\n1.5\r\n0\r\n-2\r\n2\r\n0.25\r\n1\r\n3\r\n
 constexpr char kGoneRestored[] = "ENDFILE";
 constexpr char kPairEdited[] = "1 9 9 9\r\nENDFILE";
 
-// Takes the write permission away from a file or folder until the end of the scope.
-class ReadOnly {
-public:
-    explicit ReadOnly(std::string path) : path_(ToFsPath(path)), old_(QFile::permissions(path_)) {
-        QFile::setPermissions(path_, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                         QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-    }
-    ~ReadOnly() { QFile::setPermissions(path_, old_); }
-
-private:
-    QString path_;
-    QFile::Permissions old_;
-};
-
 // Watches the wait window: how often it was shown, and each text it painted.
 class WaitWatch : public QObject {
 public:

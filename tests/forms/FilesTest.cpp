@@ -50,20 +50,6 @@ std::vector<QString> ListTexts(const QListWidget* list) {
     return texts;
 }
 
-// Takes the write permission away from a file or folder until the end of the scope.
-class ReadOnly {
-public:
-    explicit ReadOnly(std::string path) : path_(ToFsPath(path)), old_(QFile::permissions(path_)) {
-        QFile::setPermissions(path_, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                         QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-    }
-    ~ReadOnly() { QFile::setPermissions(path_, old_); }
-
-private:
-    QString path_;
-    QFile::Permissions old_;
-};
-
 class Files : public EditorFixture {
 protected:
     // Loads a game file and makes frame `frame` current through the track bar.

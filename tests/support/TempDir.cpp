@@ -33,6 +33,15 @@ std::string TempDir::write(std::string_view name, std::string_view bytes) const 
     return p;
 }
 
+ReadOnly::ReadOnly(std::string_view path) : path_(ToFsPath(path)), old_(QFile::permissions(path_)) {
+    QFile::setPermissions(path_, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                     QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+}
+
+ReadOnly::~ReadOnly() {
+    QFile::setPermissions(path_, old_);
+}
+
 std::string ReadFile(std::string_view path) {
     QFile file(ToFsPath(path));
     if (!file.open(QIODevice::ReadOnly))
@@ -41,6 +50,8 @@ std::string ReadFile(std::string_view path) {
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
-bool Exists(std::string_view path) { return QFileInfo::exists(ToFsPath(path)); }
+bool Exists(std::string_view path) {
+    return QFileInfo::exists(ToFsPath(path));
+}
 
 } // namespace qfa::test

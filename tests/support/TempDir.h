@@ -1,6 +1,7 @@
 #pragma once
 // A temporary folder for one test, removed with everything in it afterwards.
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <string>
@@ -19,6 +20,20 @@ public:
 
 private:
     QTemporaryDir dir_;
+};
+
+// Takes the write permission away from a file or folder until the end of the
+// scope.
+class ReadOnly {
+public:
+    explicit ReadOnly(std::string_view path);
+    ~ReadOnly();
+    ReadOnly(const ReadOnly&) = delete;
+    ReadOnly& operator=(const ReadOnly&) = delete;
+
+private:
+    QString path_;
+    QFile::Permissions old_;
 };
 
 // The whole content of a file; empty when it cannot be read.

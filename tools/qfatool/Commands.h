@@ -3,6 +3,8 @@
 // subcommand's name) and returns the exit code: 0 on success, 1 on failure,
 // with one line on stderr saying what failed.
 
+#include "document/Document.h"
+
 #include <string>
 #include <vector>
 
@@ -14,6 +16,11 @@ int Normalize(const Args& args);
 int Info(const Args& args);
 int Render(const Args& args);
 int Backup(const Args& args);
+
+// Reads IN in document mode, as the editor opens a file. On failure prints
+// one line ("IN: Could not open file! (reason)" or "IN:LINE: message") and
+// returns false.
+bool LoadDocument(const std::string& in, qfa::Document& document);
 
 // Prints one line to stderr; control characters in it are shown as \xNN so
 // that the message stays on one line.

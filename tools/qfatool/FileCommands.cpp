@@ -11,10 +11,7 @@
 
 namespace qfatool {
 
-namespace {
-
-// Reads IN in document mode; on failure prints the error line and returns false.
-bool Load(const std::string& in, qfa::Document& document) {
+bool LoadDocument(const std::string& in, qfa::Document& document) {
     qfa::ResetForLoad(document, qfa::LoadMode::Document);
     qfa::LineReader reader(qfa::kMaxLineLength);
     if (!reader.open(in)) {
@@ -38,15 +35,13 @@ bool Load(const std::string& in, qfa::Document& document) {
     return true;
 }
 
-} // namespace
-
 int Normalize(const Args& args) {
     if (args.size() != 2) {
         PrintError("qfatool normalize: expected IN OUT (see qfatool --help)");
         return 1;
     }
     qfa::Document document;
-    if (!Load(args[0], document))
+    if (!LoadDocument(args[0], document))
         return 1;
     try {
         qfa::SaveObjectFile(document, args[1]);
@@ -63,7 +58,7 @@ int Info(const Args& args) {
         return 1;
     }
     qfa::Document document;
-    if (!Load(args[0], document))
+    if (!LoadDocument(args[0], document))
         return 1;
     std::string json = "{\"kind\":\"";
     json += qfa::IsAnimationPath(args[0]) ? "animation" : "object";

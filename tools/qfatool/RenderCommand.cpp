@@ -109,22 +109,6 @@ bool ParseArgs(const Args& args, RenderOptions& options) {
     return true;
 }
 
-bool Load(const std::string& in, qfa::Document& document) {
-    try {
-        if (!qfa::ReadObjectFile(document, in, qfa::LoadMode::Document)) {
-            PrintError(in + ": Could not open file!");
-            return false;
-        }
-    } catch (const qfa::LoadError& e) {
-        PrintLoadError(in, e.line(), e.text());
-        return false;
-    } catch (const qfa::Error& e) {
-        PrintError(in + ": " + e.text());
-        return false;
-    }
-    return true;
-}
-
 // Encodes the whole picture first, then replaces OUT in one step, so that a
 // failure leaves no half-written picture.
 bool WritePng(const qfa::Canvas& canvas, const std::string& out) {
@@ -154,7 +138,7 @@ int Render(const Args& args) {
     if (!ParseArgs(args, options))
         return 1;
     qfa::Document document;
-    if (!Load(options.in, document))
+    if (!LoadDocument(options.in, document))
         return 1;
 
     const int64_t frameCount = static_cast<int64_t>(document.frames.size());
