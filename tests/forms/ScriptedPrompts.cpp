@@ -25,11 +25,12 @@ void ScriptedPrompts::errorBox(const QString& text) {
     log.push_back({Shown::Error, text, {}});
 }
 
-std::optional<QString> ScriptedPrompts::openFileName(const FileDialogSettings& settings) {
+std::optional<QString> ScriptedPrompts::nextFileName(const FileDialogSettings& settings,
+                                                     Shown::Kind kind) {
     lastFileDialog = settings;
-    log.push_back({Shown::OpenDialog, settings.initialDir, settings.defaultExt});
+    log.push_back({kind, settings.initialDir, settings.defaultExt});
     if (fileNames.empty()) {
-        ADD_FAILURE() << "unexpected open dialog";
+        ADD_FAILURE() << "unexpected file dialog";
         return std::nullopt;
     }
     auto name = fileNames.front();
@@ -37,16 +38,12 @@ std::optional<QString> ScriptedPrompts::openFileName(const FileDialogSettings& s
     return name;
 }
 
+std::optional<QString> ScriptedPrompts::openFileName(const FileDialogSettings& settings) {
+    return nextFileName(settings, Shown::OpenDialog);
+}
+
 std::optional<QString> ScriptedPrompts::saveFileName(const FileDialogSettings& settings) {
-    lastFileDialog = settings;
-    log.push_back({Shown::SaveDialog, settings.initialDir, settings.defaultExt});
-    if (fileNames.empty()) {
-        ADD_FAILURE() << "unexpected save dialog";
-        return std::nullopt;
-    }
-    auto name = fileNames.front();
-    fileNames.pop_front();
-    return name;
+    return nextFileName(settings, Shown::SaveDialog);
 }
 
 std::optional<QString> ScriptedPrompts::chooseFolder(const QString& title, const QString& root) {

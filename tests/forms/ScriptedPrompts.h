@@ -48,6 +48,9 @@ public:
 
     // Texts of the logged prompts of one kind.
     std::vector<QString> texts(Shown::Kind kind) const;
+
+private:
+    std::optional<QString> nextFileName(const FileDialogSettings& settings, Shown::Kind kind);
 };
 
 } // namespace qfa::test

@@ -1,4 +1,5 @@
 #include "view/Gestures.h"
+#include "Builders.h"
 #include "view/Projection.h"
 
 #include <gtest/gtest.h>
@@ -6,28 +7,9 @@
 namespace qfa {
 namespace {
 
-threeval At(float x, float z, float y = 0) {
-    threeval p;
-    p.x = x;
-    p.y = y;
-    p.z = z;
-    return p;
-}
-
-Document OneFrame(Frame frame) {
-    Document d;
-    d.frames = {std::move(frame)};
-    return d;
-}
-
-ViewState View(int32_t offsetX = 0, int32_t offsetY = 0, int32_t w = 257, int32_t h = 241) {
-    ViewState view;
-    view.viewOffsetX = offsetX;
-    view.viewOffsetY = offsetY;
-    view.width = w;
-    view.height = h;
-    return view;
-}
+using test::At;
+using test::OneFrame;
+using test::View;
 
 TEST(PointsUnder, HitsExactlyTheDrawnSquare) {
     const Document d = OneFrame({At(1, 2)}); // drawn at (112, 151)

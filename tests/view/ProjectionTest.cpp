@@ -1,4 +1,5 @@
 #include "view/Projection.h"
+#include "Builders.h"
 #include "platform/Errors.h"
 
 #include <gtest/gtest.h>
@@ -8,14 +9,7 @@
 namespace qfa {
 namespace {
 
-ViewState View(int32_t offsetX = 0, int32_t offsetY = 0, int32_t w = 257, int32_t h = 241) {
-    ViewState view;
-    view.viewOffsetX = offsetX;
-    view.viewOffsetY = offsetY;
-    view.width = w;
-    view.height = h;
-    return view;
-}
+using test::View;
 
 TEST(Projection, PlaneToScreenTruncatesTowardZeroMirrorsXAndPans) {
     struct Case {

@@ -1,4 +1,5 @@
 #include "view/Scene.h"
+#include "Builders.h"
 #include "Picture.h"
 #include "view/Projection.h"
 
@@ -10,21 +11,10 @@
 namespace qfa {
 namespace {
 
+using test::At;
+using test::OneFrame;
+
 using test::Picture;
-
-threeval At(float x, float z, float y = 0) {
-    threeval p;
-    p.x = x;
-    p.y = y;
-    p.z = z;
-    return p;
-}
-
-Document OneFrame(Frame frame) {
-    Document d;
-    d.frames = {std::move(frame)};
-    return d;
-}
 
 // Twenty points on a circle, 23 pixels apart, clear of the ground and the border.
 Frame Circle(size_t count = 20) {
