@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cfloat>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -106,50 +105,67 @@ void FifteenDigitsExact(double v, char digits[15], int& exp10) {
     std::from_chars(e, r.ptr, exp10);
 }
 
-// The same, fast: v scaled by a power of ten in extended precision, whose
-// error stays far below the rounding step. Declines (returns false) when the
-// value lies too close to a rounding tie to tell, and where long double has
-// no more precision than double.
-bool FifteenDigitsFast(double v, char digits[15], int& exp10) {
-#if LDBL_MANT_DIG >= 64
-    static const auto pow10 = [] {
-        std::array<long double, 141> table{};
-        for (int k = -70; k <= 70; ++k)
-            table[static_cast<size_t>(k + 70)] = std::pow(10.0L, static_cast<long double>(k));
+// The same, exactly and fast, in integers: a float is m x 2^e with m below
+// 2^24, so m x 10^k fits in 128 bits for k up to 31, and a shift then gives
+// the 15 digits and the remainder that rounds them (half to even, as
+// to_chars). Covers magnitudes from about 1e-16 to 1e15, where coordinates
+// live; declines (returns false) outside them.
+bool FifteenDigitsFast(float value, char digits[15], int& exp10) {
+#if defined(__SIZEOF_INT128__)
+    __extension__ typedef unsigned __int128 u128;
+    static constexpr auto kPow10 = [] {
+        std::array<u128, 32> table{};
+        u128 p = 1;
+        for (size_t k = 0; k < table.size(); ++k, p *= 10)
+            table[k] = p;
         return table;
     }();
-    static constexpr char kPairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930"
-        "31323334353637383940414243444546474849505152535455565758596061"
-        "62636465666768697071727374757677787980818283848586878889909192"
-        "93949596979899";
-    // The power of ten of the first digit, from the binary exponent; at most
-    // one off, which the range checks below put right.
-    uint64_t bits = 0;
-    std::memcpy(&bits, &v, sizeof bits);
-    const int e2 = static_cast<int>((bits >> 52) & 0x7FF) - 1023;
-    int e10 = (e2 * 78913) >> 18; // floor(e2 * log10(2))
+    static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930"
+                                     "31323334353637383940414243444546474849505152535455565758596061"
+                                     "62636465666768697071727374757677787980818283848586878889909192"
+                                     "93949596979899";
+    constexpr uint64_t kLow = 100000000000000ULL; // 10^14
+    constexpr uint64_t kHigh = 10 * kLow;
+
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    const uint32_t biased = (bits >> 23) & 0xFF;
+    const uint64_t m = biased == 0 ? (bits & 0x7FFFFF) : ((bits & 0x7FFFFF) | 0x800000);
+    const int e = biased == 0 ? -149 : static_cast<int>(biased) - 150;
+    if (m == 0)
+        return false;
+    // floor(log10(v)), or one below it; the range checks put it right.
+    const int log2v = e + 63 - __builtin_clzll(m);
+    int e10 = (log2v * 78913) >> 18;
     for (int attempt = 0; attempt < 3; ++attempt) {
         const int k = 14 - e10;
-        if (k < -70 || k > 70)
+        if (k < 0 || k >= static_cast<int>(kPow10.size()) || e <= -128 || e >= 64)
             return false;
-        const long double scaled = static_cast<long double>(v) * pow10[static_cast<size_t>(k + 70)];
-        if (scaled >= 1e15L) {
+        const u128 n = static_cast<u128>(m) * kPow10[static_cast<size_t>(k)];
+        u128 q = 0;
+        bool roundUp = false;
+        if (e >= 0) {
+            if (n >> (127 - e))
+                return false;
+            q = n << e;
+        } else {
+            const int shift = -e;
+            q = n >> shift;
+            const u128 rest = n - (q << shift);
+            const u128 half = static_cast<u128>(1) << (shift - 1);
+            roundUp = rest > half || (rest == half && (q & 1));
+        }
+        if (q >= kHigh) {
             ++e10;
             continue;
         }
-        if (scaled < 1e14L) {
+        if (q < kLow) {
             --e10;
             continue;
         }
-        uint64_t d = static_cast<uint64_t>(scaled); // truncates: the whole part
-        const long double fraction = scaled - static_cast<long double>(d);
-        if (fraction > 0.49L && fraction < 0.51L)
-            return false;
-        if (fraction > 0.5L)
-            ++d;
-        if (d == 1000000000000000ULL) {
-            d = 100000000000000ULL;
+        uint64_t d = static_cast<uint64_t>(q) + (roundUp ? 1 : 0);
+        if (d == kHigh) {
+            d = kLow;
             ++e10;
         }
         // Fifteen digits: one, then seven pairs.
@@ -165,7 +181,7 @@ bool FifteenDigitsFast(double v, char digits[15], int& exp10) {
     }
     return false;
 #else
-    (void)v;
+    (void)value;
     (void)digits;
     (void)exp10;
     return false;
@@ -269,7 +285,7 @@ size_t AppendFloat(std::string& out, float value) {
     }
     char digits[15];
     int exp10 = 0;
-    if (!FifteenDigitsFast(std::fabs(v), digits, exp10))
+    if (!FifteenDigitsFast(value, digits, exp10))
         FifteenDigitsExact(std::fabs(v), digits, exp10);
     int n = 15;
     while (n > 1 && digits[n - 1] == '0')

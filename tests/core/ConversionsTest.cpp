@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace qfa {
 namespace {
@@ -40,6 +41,8 @@ TEST(FloatFormat, WritesFifteenSignificantDigitsInTheGeneralForm) {
         {100.0f, "100"},
         {0.25f, "0.25"},
         {0.00012207031f, "0.0001220703125"}, // 2^-13: e = -3, fixed
+        {4095.999267578125f, "4095.99926757812"}, // an exact tie rounds to even
+        {4095.999755859375f, "4095.99975585938"}, // and up to even
     };
     for (const auto& c : cases)
         EXPECT_EQ(FloatToStr(c.value), c.text) << "value " << c.value;
@@ -98,8 +101,10 @@ TEST(FloatFormat, MatchesAnIndependentFormatterAcrossTheWholeRange) {
         ASSERT_EQ(FloatToStr(f), ReferenceFormat(f)) << "bits " << bits;
     }
     // Runs of neighbouring floats where the digit count and the form change.
-    for (float start : {1.0f, 9.99999e14f, 0.000999f, 9.9999e-5f, 1e-38f, 1e38f})
-        for (float f = start, k = 0; k < 20000; f = std::nextafter(f, 4e38f), ++k)
+    // Also around 1e-16 and 1e15, where the fast path hands over to the exact one.
+    const float top = std::numeric_limits<float>::max();
+    for (float start : {1.0f, 9.99999e14f, 0.000999f, 9.9999e-5f, 9.9999e-17f, 1e-38f, 1e38f})
+        for (float f = start, k = 0; k < 20000 && f < top; f = std::nextafter(f, top), ++k)
             ASSERT_EQ(FloatToStr(f), ReferenceFormat(f)) << f;
 }
 
