@@ -28,7 +28,12 @@ bool LineReader::open(std::string_view path) {
         error_ = EncodeText(file_.errorString());
         return false;
     }
-    buffer_.resize(kBlockSize + maxLineLength_ + 2);
+    // A small file needs no full block.
+    const qint64 size = file_.size();
+    const size_t block = size > 0 && size < static_cast<qint64>(kBlockSize)
+                             ? static_cast<size_t>(size) + 1
+                             : kBlockSize;
+    buffer_.resize(block + maxLineLength_ + 2);
     return true;
 }
 
