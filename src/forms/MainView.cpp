@@ -29,20 +29,20 @@ bool AnySelected(const Selection& selected) {
 
 } // namespace
 
-void TfrmMain::paintScene() {
-    PaintScene(state_.view, state_.document, state_.gesture, CurrentSelection());
+void TfrmMain::paintScene(const Selection& selected) {
+    PaintScene(state_.view, state_.document, state_.gesture, selected);
     imgMain->picture.resize(state_.view.sceneBitmap.width, state_.view.sceneBitmap.height);
     CopyCanvas(state_.view.sceneBitmap, imgMain->picture);
 }
 
 void TfrmMain::RedrawScene() {
-    paintScene();
+    paintScene(CurrentSelection());
     imgMain->showNow();
 }
 
 void TfrmMain::lstItemsClick(QObject* sender) {
-    paintScene();
     const Selection selected = CurrentSelection();
+    paintScene(selected);
     if (AnySelected(selected)) {
         // Drawn on the shown picture, above the ground line and the cross.
         PaintSelectionOverlay(imgMain->picture, state_.document, state_.view, selected);

@@ -144,7 +144,7 @@ private:
     void refreshAfterLoad();
     void setCaptionForPath(const std::string& path);
     void setEditText(const QString& text);
-    void paintScene();
+    void paintScene(const Selection& selected);
     void setListSelection(const Selection& selected);
     void showError(const std::exception& error);
 
