@@ -213,8 +213,7 @@ std::string BackupReader::read(size_t k, Document& document) const {
     if (!info.whole)
         return info.problem;
     const char* p = bytes_.data() + info.offset + kHeaderSize;
-    // Resized in place, as the restore has always done: points that already
-    // exist keep their drag origins, which no file holds anyway.
+    // Resized in place; only x, y, z and the bone list come from the record.
     document.frames.resize(static_cast<size_t>(info.frames));
     for (Frame& frame : document.frames) {
         frame.resize(static_cast<size_t>(info.pointsPerFrame));
@@ -235,37 +234,14 @@ std::string BackupReader::read(size_t k, Document& document) const {
 
 // ---- restoring ----
 
-namespace {
-
-// Puts the document's frames and bone list back when the restore ends, however
-// it ends.
-class KeepDocument {
-public:
-    explicit KeepDocument(Document& document)
-        : document_(document), frames_(document.frames), constraints_(document.fileConstraints) {}
-    ~KeepDocument() {
-        document_.frames = std::move(frames_);
-        document_.fileConstraints = std::move(constraints_);
-    }
-    KeepDocument(const KeepDocument&) = delete;
-    KeepDocument& operator=(const KeepDocument&) = delete;
-
-private:
-    Document& document_;
-    std::vector<Frame> frames_;
-    std::vector<int32_t> constraints_;
-};
-
-} // namespace
-
 std::vector<RestoreOutcome>
 RestoreBackupEntries(std::string_view archivePath, std::string_view gameDir,
                      const std::vector<std::string>& fileList, const std::vector<size_t>& entries,
-                     Document& document, const std::function<void(size_t entry)>& beforeEach) {
+                     const std::function<void(size_t entry)>& beforeEach) {
     std::vector<RestoreOutcome> outcomes;
     if (entries.empty())
         return outcomes;
-    const KeepDocument keep(document);
+    Document document;
     std::optional<BackupReader> reader;
     std::string archiveProblem;
     try {

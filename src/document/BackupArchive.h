@@ -128,14 +128,14 @@ struct RestoreOutcome {
     std::string problem; // empty when the file was written
 };
 
-// Writes each entry's file from its record, in the order given, using
-// `document` as the working buffer; its frames and fileConstraints are put back
-// afterwards, exactly as they were. An entry whose record is missing or
-// damaged, or whose file cannot be written, is skipped with the reason, and the
-// rest go on. beforeEach, if given, runs before each entry is worked on.
+// Writes each entry's file from its record, in the order given. The work
+// happens in a document of its own, so the open one is never touched. An entry
+// whose record is missing or damaged, or whose file cannot be written, is
+// skipped with the reason, and the rest go on. beforeEach, if given, runs
+// before each entry is worked on.
 std::vector<RestoreOutcome>
 RestoreBackupEntries(std::string_view archivePath, std::string_view gameDir,
                      const std::vector<std::string>& fileList, const std::vector<size_t>& entries,
-                     Document& document, const std::function<void(size_t entry)>& beforeEach = {});
+                     const std::function<void(size_t entry)>& beforeEach = {});
 
 } // namespace qfa

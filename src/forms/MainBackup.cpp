@@ -56,12 +56,11 @@ void TfrmMain::RestoreFromBackup() {
     if (checked.empty())
         return;
     std::vector<size_t> entries(checked.begin(), checked.end());
-    // The work happens in a document of its own: the open one is never
-    // touched, even when a playback tick comes while the wait window paints.
-    Document buffer;
+    // The restore leaves the open document alone, so a playback tick that comes
+    // while the wait window paints finds it whole.
     size_t ordinal = 0;
     const std::vector<RestoreOutcome> outcomes = RestoreBackupEntries(
-        kBackupFileName, state_.document.gameDir, state_.fileList, entries, buffer, [&](size_t) {
+        kBackupFileName, state_.document.gameDir, state_.fileList, entries, [&](size_t) {
             ++ordinal;
             frmMessage->showWait(
                 QString("Please wait, restoring file %1 / %2").arg(ordinal).arg(entries.size()));

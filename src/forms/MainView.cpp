@@ -31,7 +31,6 @@ bool AnySelected(const Selection& selected) {
 
 void TfrmMain::paintScene(const Selection& selected) {
     PaintScene(state_.view, state_.document, state_.gesture, selected);
-    imgMain->picture.resize(state_.view.sceneBitmap.width, state_.view.sceneBitmap.height);
     CopyCanvas(state_.view.sceneBitmap, imgMain->picture);
 }
 

@@ -120,10 +120,11 @@ bool FifteenDigitsFast(float value, char digits[15], int& exp10) {
             table[k] = p;
         return table;
     }();
-    static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930"
-                                     "31323334353637383940414243444546474849505152535455565758596061"
-                                     "62636465666768697071727374757677787980818283848586878889909192"
-                                     "93949596979899";
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930"
+        "31323334353637383940414243444546474849505152535455565758596061"
+        "62636465666768697071727374757677787980818283848586878889909192"
+        "93949596979899";
     constexpr uint64_t kLow = 100000000000000ULL; // 10^14
     constexpr uint64_t kHigh = 10 * kLow;
 
@@ -188,6 +189,14 @@ bool FifteenDigitsFast(float value, char digits[15], int& exp10) {
 #endif
 }
 
+std::string FloatErrorText(std::string_view text) {
+    return "'" + std::string(text) + "' is not a valid floating point value";
+}
+
+std::string IntErrorText(std::string_view text) {
+    return "'" + std::string(text) + "' is not a valid integer value";
+}
+
 } // namespace
 
 std::optional<float> ParseFloat(std::string_view text) {
@@ -246,14 +255,6 @@ std::optional<int32_t> ParseInt(std::string_view text) {
     if (value > INT32_MAX)
         return std::nullopt;
     return static_cast<int32_t>(value);
-}
-
-std::string FloatErrorText(std::string_view text) {
-    return "'" + std::string(text) + "' is not a valid floating point value";
-}
-
-std::string IntErrorText(std::string_view text) {
-    return "'" + std::string(text) + "' is not a valid integer value";
 }
 
 float StrToFloat(std::string_view text) {

@@ -22,8 +22,6 @@ std::optional<int32_t> ParseInt(std::string_view text);
 // "'%s' is not a valid floating point value", "'%s' is not a valid integer value".
 float StrToFloat(std::string_view text);
 int32_t StrToInt(std::string_view text);
-std::string FloatErrorText(std::string_view text);
-std::string IntErrorText(std::string_view text);
 
 // The writer's number format: the single-precision value widened to double and
 // written with 15 significant digits in the general form ("0", "1.5",

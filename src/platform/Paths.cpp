@@ -35,10 +35,6 @@ bool FileExists(std::string_view path) {
     return info.exists() && !info.isDir();
 }
 
-bool IsDirectory(std::string_view path) {
-    return QFileInfo(ToFsPath(path)).isDir();
-}
-
 std::string ProgramDir() {
     std::string dir = FromFsPath(QCoreApplication::applicationDirPath());
     if (dir.empty() || !IsPathSeparator(dir.back()))

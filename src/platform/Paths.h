@@ -35,7 +35,6 @@ QString ToFsPath(std::string_view path);
 std::string FromFsPath(const QString& path);
 
 bool FileExists(std::string_view path); // an existing file, not a folder
-bool IsDirectory(std::string_view path);
 
 // Folder of the running program, ending in the native separator.
 std::string ProgramDir();

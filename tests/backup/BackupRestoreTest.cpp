@@ -17,33 +17,6 @@ using test::TempDir;
 const std::vector<std::string> kFileList = {"a.qf", "b.qf",     "c.qf",     "d.qf",   "e.qf",
                                             "f.qf", "walk.qfa", "gone.qfa", "OBJ.QFA"};
 
-// The open document, with drag origins and a current frame the restore must not touch.
-Document OpenDocument() {
-    Document d;
-    d.frames = {{threeval{1, 2, 3, 4, 5, 6}}, {P(7, 8, 9), P(1, 1, 1)}};
-    d.fileConstraints = {1, 2};
-    d.currentFrame = 1;
-    d.fileName = "open.qfa";
-    return d;
-}
-
-void ExpectUnchanged(const Document& d) {
-    const Document open = OpenDocument();
-    ASSERT_EQ(d.frames.size(), open.frames.size());
-    for (size_t f = 0; f < d.frames.size(); ++f) {
-        ASSERT_EQ(d.frames[f].size(), open.frames[f].size());
-        for (size_t j = 0; j < d.frames[f].size(); ++j) {
-            const threeval &a = d.frames[f][j], &b = open.frames[f][j];
-            EXPECT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z && a.originX == b.originX &&
-                        a.originY == b.originY && a.originZ == b.originZ)
-                << f << "," << j;
-        }
-    }
-    EXPECT_EQ(d.fileConstraints, open.fileConstraints);
-    EXPECT_EQ(d.currentFrame, 1);
-    EXPECT_EQ(d.fileName, "open.qfa");
-}
-
 struct Game {
     TempDir dir;
     std::string gameDir = dir.path("game/");
@@ -51,7 +24,7 @@ struct Game {
     std::string file(size_t k) const { return AnimationFilePath(gameDir, kFileList[6 + k]); }
 };
 
-TEST(BackupRestore, WritesCheckedEntriesAndPutsTheDocumentBack) {
+TEST(BackupRestore, WritesTheCheckedEntriesInTheirOrder) {
     Game game;
     game.dir.write("game/anims/walk.qfa", "edited");
     BackupWriter writer(3);
@@ -63,9 +36,8 @@ TEST(BackupRestore, WritesCheckedEntriesAndPutsTheDocumentBack) {
     writer.add(object);
     writer.commit(game.archive);
 
-    Document d = OpenDocument();
     std::vector<size_t> announced;
-    const auto outcomes = RestoreBackupEntries(game.archive, game.gameDir, kFileList, {2, 1, 0}, d,
+    const auto outcomes = RestoreBackupEntries(game.archive, game.gameDir, kFileList, {2, 1, 0},
                                                [&](size_t k) { announced.push_back(k); });
 
     ASSERT_EQ(outcomes.size(), 3u);
@@ -77,7 +49,6 @@ TEST(BackupRestore, WritesCheckedEntriesAndPutsTheDocumentBack) {
     EXPECT_EQ(ReadFile(game.file(0)), ObjectText(test::WorkedDocument(), true));
     EXPECT_EQ(ReadFile(game.file(1)), "ENDFILE");
     EXPECT_EQ(ReadFile(game.file(2)), "P1\r\n1\r\n2\r\n3\r\nCONSTRAINTS\r\nP1\r\nP1\r\nENDFILE");
-    ExpectUnchanged(d);
 }
 
 TEST(BackupRestore, SkipsWhatCannotBeRestoredAndGoesOn) {
@@ -114,15 +85,13 @@ TEST(BackupRestore, SkipsWhatCannotBeRestoredAndGoesOn) {
          {"Could not write '" + noFolder.file(0) + "': the folder does not exist"}},
     };
     for (const Case& c : cases) {
-        Document d = OpenDocument();
         const auto outcomes =
-            RestoreBackupEntries(c.game.archive, c.game.gameDir, kFileList, c.entries, d);
+            RestoreBackupEntries(c.game.archive, c.game.gameDir, kFileList, c.entries);
         ASSERT_EQ(outcomes.size(), c.problems.size()) << c.name;
         for (size_t i = 0; i < outcomes.size(); ++i) {
             EXPECT_EQ(outcomes[i].entry, c.entries[i]) << c.name;
             EXPECT_EQ(outcomes[i].problem, c.problems[i]) << c.name;
         }
-        ExpectUnchanged(d);
     }
     EXPECT_EQ(ReadFile(cut.file(0)), ObjectText(test::WorkedDocument(), true));
     EXPECT_EQ(ReadFile(cut.file(1)), "kept");
@@ -132,12 +101,10 @@ TEST(BackupRestore, SkipsWhatCannotBeRestoredAndGoesOn) {
 TEST(BackupRestore, NothingCheckedWritesNothing) {
     Game game;
     int announced = 0;
-    Document d = OpenDocument();
-    EXPECT_TRUE(RestoreBackupEntries(game.archive, game.gameDir, kFileList, {}, d, [&](size_t) {
+    EXPECT_TRUE(RestoreBackupEntries(game.archive, game.gameDir, kFileList, {}, [&](size_t) {
                     ++announced;
                 }).empty());
     EXPECT_EQ(announced, 0);
-    ExpectUnchanged(d);
 }
 
 } // namespace

@@ -188,14 +188,17 @@ TEST_F(Startup, ClosingFreesTheImagesWithoutAsking) {
 TEST_F(Startup, HelpOpensTheHelpFileBesideTheProgramOrShowsNothing) {
     writeStandardGame();
     start();
+    // The test program's own folder stands in for the editor's.
     const std::string help = ProgramDir() + "help.chm";
-    const bool present = FileExists(help);
+    ASSERT_FALSE(FileExists(help)) << "a help.chm beside the test program";
     main().btnHelp->click();
-    if (present) {
-        ASSERT_EQ(prompts.texts(Kind::Desktop).size(), 1u);
-    } else {
-        EXPECT_TRUE(prompts.log.empty());
-    }
+    EXPECT_TRUE(prompts.log.empty());
+
+    dir.write("help.chm", "help");
+    ASSERT_TRUE(QFile::copy(ToFsPath(dir.path("help.chm")), ToFsPath(help)));
+    main().btnHelp->click();
+    QFile::remove(ToFsPath(help));
+    EXPECT_EQ(prompts.texts(Kind::Desktop), std::vector<QString>{ToFsPath(help)});
 }
 
 TEST_F(Startup, EscapeClicksTheDeleteButtonOnlyWhileItIsShown) {
