@@ -27,10 +27,12 @@ std::vector<size_t> PointCounts(const Document& d) {
 }
 
 // Worked example: two frames of two points, as the writer lays out an animation.
-const char kAnimation[] = "1\r\n1.5\r\n0\r\n-2.25\r\n2\r\n10\r\n0.5\r\n0\r\nNEXTFRAME\r\n"
-                          "1\r\n1.5\r\n0\r\n-0.75\r\n2\r\n10\r\n0.5\r\n0.100000001490116\r\nENDFILE";
-const char kObject[] = "P1\r\n1.5\r\n0\r\n-2.25\r\nP2\r\n10\r\n0.5\r\n0\r\nCONSTRAINTS\r\nP1\r\nP2\r\n"
-                       "ENDFILE";
+const char kAnimation[] =
+    "1\r\n1.5\r\n0\r\n-2.25\r\n2\r\n10\r\n0.5\r\n0\r\nNEXTFRAME\r\n"
+    "1\r\n1.5\r\n0\r\n-0.75\r\n2\r\n10\r\n0.5\r\n0.100000001490116\r\nENDFILE";
+const char kObject[] =
+    "P1\r\n1.5\r\n0\r\n-2.25\r\nP2\r\n10\r\n0.5\r\n0\r\nCONSTRAINTS\r\nP1\r\nP2\r\n"
+    "ENDFILE";
 
 Document WorkedExample() {
     Document d;
@@ -63,8 +65,8 @@ TEST(TextWriter, KindFollowsTheLastCharacterOfThePath) {
     struct Case {
         const char* path;
         bool animation;
-    } cases[] = {{"walk.qfa", true}, {"walk.QFA", false}, {"walk.qf", false},
-                 {"dir/a", true},     {"walk.qfa ", false}, {"", false}};
+    } cases[] = {{"walk.qfa", true}, {"walk.QFA", false},  {"walk.qf", false},
+                 {"dir/a", true},    {"walk.qfa ", false}, {"", false}};
     for (const auto& c : cases)
         EXPECT_EQ(IsAnimationPath(c.path), c.animation) << c.path;
 }
@@ -87,27 +89,26 @@ TEST(TextReader, SplitsWordsOnSpacesOnlyAndTrimsControlCharacters) {
     } cases[] = {
         {"four words on one line", "X 1 2 3\n", "1\r\n1\r\n2\r\n3\r\nENDFILE"},
         {"runs of spaces", "   X    1   2 3   ", "1\r\n1\r\n2\r\n3\r\nENDFILE"},
-        {"tabs and blanks around a line", "\t P7 \t\n\t1.5\t\r\n 2\n3", "1\r\n1.5\r\n2\r\n3\r\nENDFILE"},
+        {"tabs and blanks around a line", "\t P7 \t\n\t1.5\t\r\n 2\n3",
+         "1\r\n1.5\r\n2\r\n3\r\nENDFILE"},
         {"labels never examined", "7 1 1 1\nP7 2 2 2\nX 3 3 3",
          "1\r\n1\r\n1\r\n1\r\n2\r\n2\r\n2\r\n2\r\n3\r\n3\r\n3\r\n3\r\nENDFILE"},
-        {"text after ENDFILE still read", "ENDFILE\nA 1 2 3\nENDFILE\n", "1\r\n1\r\n2\r\n3\r\nENDFILE"},
-        {"ENDFILE inside a line is a word", "ENDFILE 1 2 3", "1\r\n1\r\n2\r\n3\r\nENDFILE"},
-        {"lower-case nextframe is a point word", "nextframe 1 2 3",
+        {"text after ENDFILE still read", "ENDFILE\nA 1 2 3\nENDFILE\n",
          "1\r\n1\r\n2\r\n3\r\nENDFILE"},
+        {"ENDFILE inside a line is a word", "ENDFILE 1 2 3", "1\r\n1\r\n2\r\n3\r\nENDFILE"},
+        {"lower-case nextframe is a point word", "nextframe 1 2 3", "1\r\n1\r\n2\r\n3\r\nENDFILE"},
         {"trailing NEXTFRAME gives an empty frame", "A 1 2 3\nNEXTFRAME\n",
          "1\r\n1\r\n2\r\n3\r\nNEXTFRAME\r\nENDFILE"},
-        {"short point keeps zeros", "A 1\nNEXTFRAME\nB 4 5", "1\r\n1\r\n0\r\n0\r\nNEXTFRAME\r\n"
-                                                            "1\r\n4\r\n5\r\n0\r\nENDFILE"},
+        {"short point keeps zeros", "A 1\nNEXTFRAME\nB 4 5",
+         "1\r\n1\r\n0\r\n0\r\nNEXTFRAME\r\n"
+         "1\r\n4\r\n5\r\n0\r\nENDFILE"},
         {"other number forms", "A +1.50 .25 1e1", "1\r\n1.5\r\n0.25\r\n10\r\nENDFILE"},
         {"empty file", "", "ENDFILE"},
         {"only ENDFILE", "ENDFILE", "ENDFILE"},
         {"NEXTFRAME inside a line", "A 1 2 3 NEXTFRAME B 4 5 6",
          "1\r\n1\r\n2\r\n3\r\nNEXTFRAME\r\n1\r\n4\r\n5\r\n6\r\nENDFILE"},
-        {"a 255-character line is fine", nullptr, nullptr},
     };
     for (const auto& c : cases) {
-        if (!c.text)
-            continue;
         EXPECT_EQ(ObjectText(Read(dir, c.text), true), c.normalized) << c.name;
     }
     const std::string longest = "A 1 2 " + std::string(248, '0') + "3";
@@ -117,7 +118,8 @@ TEST(TextReader, SplitsWordsOnSpacesOnlyAndTrimsControlCharacters) {
 
 TEST(TextReader, ConstraintWordsLoseExactlyOneCharacter) {
     TempDir dir;
-    const Document d = Read(dir, "CONSTRAINTS\nP15 15 x-3 P+4\nNEXTFRAME\nP1", LoadMode::Document, "o.qf");
+    const Document d =
+        Read(dir, "CONSTRAINTS\nP15 15 x-3 P+4\nNEXTFRAME\nP1", LoadMode::Document, "o.qf");
     EXPECT_EQ(d.fileConstraints, (std::vector<int32_t>{15, 5, -3, 4, 1}));
     EXPECT_EQ(d.frames.size(), 2u); // NEXTFRAME is recognised after CONSTRAINTS too
     try {
@@ -133,8 +135,9 @@ TEST(TextReader, SkeletonModeKeepsOnlyTheBonesAndTheEmptyFrames) {
     TempDir dir;
     Document d;
     d.fileConstraints = {9, 9};
-    ASSERT_TRUE(ReadObjectFile(d, dir.write("s.qf", "P1 1 2 3\nNEXTFRAME\nP1 x y z\nCONSTRAINTS\nP1\nP2"),
-                               LoadMode::Skeleton));
+    ASSERT_TRUE(
+        ReadObjectFile(d, dir.write("s.qf", "P1 1 2 3\nNEXTFRAME\nP1 x y z\nCONSTRAINTS\nP1\nP2"),
+                       LoadMode::Skeleton));
     EXPECT_EQ(PointCounts(d), (std::vector<size_t>{0, 0}));
     EXPECT_EQ(d.skeletonConstraints, (std::vector<int32_t>{1, 2}));
     EXPECT_EQ(d.fileConstraints, (std::vector<int32_t>{9, 9})); // not the skeleton's list
@@ -144,32 +147,36 @@ TEST(TextReader, StopsAtABadWordKeepingWhatCameBefore) {
     TempDir dir;
     struct Case {
         const char* name;
-        const char* text;
-        const char* message;
+        std::string text;
+        std::string message;
         long long line;
         std::vector<size_t> counts;
     } cases[] = {
-        {"non-numeric coordinate", "A 1 2 3\nNEXTFRAME\nB 4\nx1.5 6",
-         "'x1.5' is not a valid floating point value", 4, {1, 1}},
+        {"non-numeric coordinate",
+         "A 1 2 3\nNEXTFRAME\nB 4\nx1.5 6",
+         "'x1.5' is not a valid floating point value",
+         4,
+         {1, 1}},
         {"locale comma", "A 1,5 2 3", "'1,5' is not a valid floating point value", 1, {1}},
         {"nan", "A nan 2 3", "'nan' is not a valid floating point value", 1, {1}},
-        {"binary garbage", std::string("A 1 2 \0\xff\xfe", 9).c_str(), nullptr, 1, {1}},
-        {"one-character constraint word", "A 1 2 3\nCONSTRAINTS\nP1\nP", "'' is not a valid integer value",
-         4, {1}},
+        {"binary garbage",
+         std::string("A 1 2 \0\xff\xfe", 9),
+         "'" + std::string("\0\xff\xfe", 3) + "' is not a valid floating point value",
+         1,
+         {1}},
+        {"one-character constraint word",
+         "A 1 2 3\nCONSTRAINTS\nP1\nP",
+         "'' is not a valid integer value",
+         4,
+         {1}},
     };
     for (const auto& c : cases) {
         Document d;
-        d.currentFrame = 0;
-        const std::string text = std::string(c.name) == "binary garbage"
-                                     ? std::string("A 1 2 \0\xff\xfe", 9)
-                                     : std::string(c.text);
         try {
-            ReadObjectFile(d, dir.write("bad.qfa", text), LoadMode::Document);
+            ReadObjectFile(d, dir.write("bad.qfa", c.text), LoadMode::Document);
             ADD_FAILURE() << c.name << ": no error";
         } catch (const LoadError& e) {
-            if (c.message) {
-                EXPECT_STREQ(e.what(), c.message) << c.name;
-            }
+            EXPECT_EQ(e.text(), c.message) << c.name;
             EXPECT_EQ(e.line(), c.line) << c.name;
         }
         EXPECT_EQ(PointCounts(d), c.counts) << c.name;
@@ -189,7 +196,8 @@ TEST(TextReader, RejectsLinesLongerThan255Characters) {
     }
     EXPECT_EQ(PointCounts(d), (std::vector<size_t>{1}));
     // A long line with nothing after it and a long last line without a line end.
-    for (const std::string& t : {std::string(256, ' ') + "\n", "A 1 2 3\n" + std::string(100000, 'x')}) {
+    for (const std::string& t :
+         {std::string(256, ' ') + "\n", "A 1 2 3\n" + std::string(100000, 'x')}) {
         EXPECT_THROW(ReadObjectFile(d, dir.write("long2.qfa", t), LoadMode::Document), LoadError);
     }
 }

@@ -53,43 +53,32 @@ TEST(QfatoolNormalize, BadInputGivesOneLineAndLeavesOutAlone) {
     const std::string out = dir.write("out.qfa", "keep me");
     struct Case {
         const char* name;
-        std::string in; // written to bad.qfa unless empty
-        std::string inPath;
-        const char* err;
+        std::string text; // written to bad.qfa, the file read, unless `in` names another
+        std::string in;
+        const char* err; // nothing: one line naming the file
     } cases[] = {
-        {"bad coordinate", "A 1 2 3\nB\nx1.5 1 1\n", "",
+        {"bad coordinate", "A 1 2 3\nB\nx1.5 1 1\n", "bad.qfa",
          "bad.qfa:3: 'x1.5' is not a valid floating point value\n"},
-        {"one-character constraint word", "CONSTRAINTS\nP1\nP\n", "",
+        {"one-character constraint word", "CONSTRAINTS\nP1\nP\n", "bad.qfa",
          "bad.qfa:3: '' is not a valid integer value\n"},
-        {"300-character line", "A 1 2 3\n" + std::string(300, '1') + "\n", "",
+        {"300-character line", "A 1 2 3\n" + std::string(300, '1') + "\n", "bad.qfa",
          "bad.qfa:2: line 2 is longer than 255 characters\n"},
-        {"NUL and invalid UTF-8", std::string("A 1 2 \0\xff\n", 9), "",
+        {"NUL and invalid UTF-8", std::string("A 1 2 \0\xff\n", 9), "bad.qfa",
          "bad.qfa:1: '\\x00\xff' is not a valid floating point value\n"},
         {"a folder", "", "folder", "folder: Could not open file! (is a folder)\n"},
         {"a missing file", "", "missing.qfa", nullptr},
     };
-    QFile::remove(QString::fromStdString(dir.path("folder")));
     dir.write("folder/x", "");
     for (const auto& c : cases) {
-        std::string in;
-        if (c.inPath.empty())
-            in = dir.write("bad.qfa", c.in);
-        else
-            in = dir.path(c.inPath);
+        dir.write("bad.qfa", c.text);
         // Paths as a modder types them: relative to the working folder.
-        QProcess process;
-        const std::string name = c.inPath.empty() ? "bad.qfa" : c.inPath;
-        process.setWorkingDirectory(QString::fromStdString(dir.path()));
-        process.start(QString::fromUtf8(QFATOOL_PATH),
-                      {"normalize", QString::fromStdString(name), "out.qfa"});
-        ASSERT_TRUE(process.waitForFinished(60000));
-        EXPECT_EQ(process.exitCode(), 1) << c.name;
-        const std::string err = process.readAllStandardError().toStdString();
+        const ToolRun run = Qfatool({"normalize", c.in, "out.qfa"}, dir.path());
+        EXPECT_EQ(run.exitCode, 1) << c.name;
         if (c.err) {
-            EXPECT_EQ(err, c.err) << c.name;
+            EXPECT_EQ(run.err, c.err) << c.name;
         } else {
-            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-            EXPECT_NE(err.find("missing.qfa"), std::string::npos) << err;
+            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+            EXPECT_NE(run.err.find("missing.qfa"), std::string::npos) << run.err;
         }
         EXPECT_EQ(ReadFile(out), "keep me") << c.name;
     }

@@ -17,11 +17,14 @@ struct ToolRun {
     std::string err;
 };
 
-inline ToolRun Qfatool(const std::vector<std::string>& args) {
+// Runs in `workingDir` when one is given, so that paths can be relative to it.
+inline ToolRun Qfatool(const std::vector<std::string>& args, const std::string& workingDir = {}) {
     QStringList list;
     for (const std::string& a : args)
         list << QString::fromStdString(a);
     QProcess process;
+    if (!workingDir.empty())
+        process.setWorkingDirectory(QString::fromStdString(workingDir));
     process.start(QString::fromUtf8(QFATOOL_PATH), list);
     EXPECT_TRUE(process.waitForFinished(60000)) << "qfatool did not finish";
     ToolRun run;
