@@ -85,6 +85,14 @@ struct MenuCase {
     int columns;
 };
 
+// "30CaptionsFinalBreak": the case's name in test lists and failure reports.
+std::string MenuCaseName(const MenuCase& c) {
+    return std::to_string(c.lines) + "Captions" + (c.finalBreak ? "FinalBreak" : "");
+}
+void PrintTo(const MenuCase& c, std::ostream* os) {
+    *os << MenuCaseName(c);
+}
+
 class FilesMenu : public Files, public ::testing::WithParamInterface<MenuCase> {};
 
 TEST_P(FilesMenu, LaysOutCaptionsSeparatorsTagsAndColumns) {
@@ -138,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MenuCase{30, false, 33, {6, 31}, {0, 23}, 2},
                       MenuCase{30, true, 34, {6, 32}, {0, 23}, 2},
                       MenuCase{60, false, 63, {6, 61}, {0, 23, 47}, 3},
-                      MenuCase{60, true, 64, {6, 62}, {0, 23, 47}, 3}));
+                      MenuCase{60, true, 64, {6, 62}, {0, 23, 47}, 3}),
+    [](const ::testing::TestParamInfo<MenuCase>& info) { return MenuCaseName(info.param); });
 
 TEST_F(Files, TheMenuPopsUpUnderTheMouseOnALeftAndOnARightPress) {
     writeStandardGame();
