@@ -18,6 +18,8 @@ inline constexpr Color clGreen = 0xFF008000;
 inline constexpr Color clYellow = 0xFFFFFF00;
 inline constexpr Color clBlue = 0xFF0000FF;
 inline constexpr Color clFuchsia = 0xFFFF00FF;
+// The onion skin's ghost of the previous frame.
+inline constexpr Color clOnion = 0xFFC0C0C0;
 
 struct Canvas {
     int32_t width = 0;
@@ -26,7 +28,9 @@ struct Canvas {
 
     void resize(int32_t w, int32_t h);
     Color pixel(int32_t x, int32_t y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-    bool contains(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+    bool contains(int32_t x, int32_t y) const {
+        return x >= 0 && y >= 0 && x < width && y < height;
+    }
 };
 
 // Outline of one pixel in `pen` on x1..x2-1, y1..y2-1 and the inside filled

@@ -17,17 +17,17 @@ bool IsSelected(const Selection& selected, size_t index) {
     return index < selected.size() && selected[index];
 }
 
-void DrawPointSquare(Canvas& canvas, ScreenPoint at, Color fill) {
+void DrawPointSquare(Canvas& canvas, ScreenPoint at, Color fill, Color pen = clBlack) {
     // Projected pixels stay within +-2^30, so the corners cannot overflow.
-    DrawRectangle(canvas, at.X - 3, at.Y - 3, at.X + 3, at.Y + 3, clBlack, fill);
+    DrawRectangle(canvas, at.X - 3, at.Y - 3, at.X + 3, at.Y + 3, pen, fill);
 }
 
 int32_t Shifted(int32_t value, int32_t by) {
     return static_cast<int32_t>(std::clamp<int64_t>(int64_t{value} + by, INT32_MIN, INT32_MAX));
 }
 
-void DrawBones(Canvas& canvas, const Document& document, const ViewState& view,
-               const Frame& frame) {
+void DrawBones(Canvas& canvas, const Document& document, const ViewState& view, const Frame& frame,
+               Color pen = clBlack) {
     const std::vector<int32_t>& bones =
         document.fileConstraints.empty() ? document.skeletonConstraints : document.fileConstraints;
     const int64_t pointCount = static_cast<int64_t>(frame.size());
@@ -40,18 +40,26 @@ void DrawBones(Canvas& canvas, const Document& document, const ViewState& view,
             continue;
         const ScreenPoint a = PointToScreen(frame[static_cast<size_t>(from - 1)], view);
         const ScreenPoint b = PointToScreen(frame[static_cast<size_t>(to - 1)], view);
-        DrawLine(canvas, a.X, a.Y, b.X, b.Y, clBlack);
+        DrawLine(canvas, a.X, a.Y, b.X, b.Y, pen);
     }
 }
 
 } // namespace
 
 void PaintScene(ViewState& view, const Document& document, const GestureState& gesture,
-                const Selection& selected) {
+                const Selection& selected, bool onion) {
     Canvas& canvas = view.sceneBitmap;
     if (canvas.width != view.width || canvas.height != view.height)
         canvas.resize(view.width, view.height);
     DrawRectangle(canvas, 0, 0, view.width, view.height, clBlack, clWhite);
+
+    const int32_t current = document.currentFrame;
+    if (onion && current > 0 && static_cast<size_t>(current) <= document.frames.size()) {
+        const Frame& previous = document.frames[static_cast<size_t>(current) - 1];
+        DrawBones(canvas, document, view, previous, clOnion);
+        for (const threeval& point : previous)
+            DrawPointSquare(canvas, PointToScreen(point, view), clOnion, clOnion);
+    }
 
     const Frame& frame = ShownFrame(document);
     DrawBones(canvas, document, view, frame);

@@ -18,8 +18,12 @@ using Selection = std::vector<bool>;
 // that is empty, skeletonConstraints), the 6 x 6 point squares (red below index
 // 16, green from 16, yellow when selected), the blue ground line over them and,
 // while gesture.rotateMode, the magenta cross at gesture.pressPoint.
+//
+// With `onion`, the previous frame's bones and squares are drawn first, in
+// light grey outlines and all, right after the background: a ghost to pose the
+// current frame against. Frame 1 has no previous frame and shows none.
 void PaintScene(ViewState& view, const Document& document, const GestureState& gesture,
-                const Selection& selected);
+                const Selection& selected, bool onion = false);
 
 // The selection overlay drawn on the shown picture after the copy: a yellow
 // square with a black outline for every selected point of the current frame.

@@ -92,6 +92,22 @@ TEST(RenderCommand, FrameSelectionAndOffset) {
     EXPECT_EQ(seventeen.pixel(86, 125), kGreen); // point 16 at (87, 126)
 }
 
+TEST(RenderCommand, OnionDrawsThePreviousFrameInGreyAsTheScenePainterDoes) {
+    TempDir dir;
+    const std::string in = dir.write("walk.qfa", kAnimation);
+    const QImage plain = Rendered(dir, in, {"--frame", "2"});
+    const QImage onion = Rendered(dir, in, {"--frame", "2", "--onion"});
+    const QRgb kGrey = 0xFFC0C0C0;
+    // Frame 1's point 0 at (112, 151), outline and fill grey; the point the
+    // two frames share is covered by frame 2's own square.
+    EXPECT_EQ(onion.pixel(109, 148), kGrey);
+    EXPECT_EQ(onion.pixel(112, 151), kGrey);
+    EXPECT_EQ(plain.pixel(112, 151), kWhite);
+    EXPECT_EQ(onion.pixel(161, 150), kRed);
+    // Frame 1 has nothing before it.
+    EXPECT_EQ(Rendered(dir, in, {"--onion"}), Rendered(dir, in, {}));
+}
+
 TEST(RenderCommand, ArgumentErrorsExitWithOneLineAndWriteNoPicture) {
     TempDir dir;
     const std::string in = dir.write("walk.qfa", kAnimation);

@@ -8,7 +8,8 @@
 
 namespace qfa::test {
 
-// K black, . white, R red, G green, Y yellow, B blue, F fuchsia, ? anything
+// K black, . white, R red, G green, Y yellow, B blue, F fuchsia, O the onion
+// skin's grey, ? anything
 // else, and a blank for a pixel outside the canvas.
 inline char PixelChar(const Canvas& canvas, int32_t x, int32_t y) {
     if (!canvas.contains(x, y))
@@ -28,6 +29,8 @@ inline char PixelChar(const Canvas& canvas, int32_t x, int32_t y) {
         return 'B';
     case clFuchsia:
         return 'F';
+    case clOnion:
+        return 'O';
     default:
         return '?';
     }

@@ -323,6 +323,48 @@ TEST(PaintScene, RaggedFramesDrawOnlyTheirOwnPoints) {
     PaintSelectionOverlay(shown, d, ViewState{}, all);
 }
 
+TEST(PaintScene, OnionSkinDrawsThePreviousFrameInGreyUnderTheCurrentOne) {
+    // Frame 1: points at (112, 151) and (162, 151) with a bone between them;
+    // frame 2: the first point moved 2 pixels right and 3 down (1.92 lies a hair
+    // below its pixel row), the second 5 up.
+    Document d;
+    d.frames = {{At(1, 2), At(-1, 2)}, {At(0.92f, 1.92f), At(-1, 2.2f)}};
+    d.fileConstraints = {1, 2};
+    const auto paint = [&](int32_t frame, bool onion) {
+        d.currentFrame = frame;
+        Scene scene;
+        PaintScene(scene.view, d, scene.gesture, scene.selected, onion);
+        return scene.view.sceneBitmap;
+    };
+    // No previous frame at frame 1: the same picture as without the skin.
+    EXPECT_EQ(paint(0, true).pixels, paint(0, false).pixels);
+
+    const Canvas plain = paint(1, false);
+    const Canvas c = paint(1, true);
+    // The ghost of frame 1's first point, its outline grey too, partly under
+    // frame 2's red square, which covers it; right of them the two bones.
+    EXPECT_EQ(Picture(c, 108, 147, 10, 10), "..........\n"
+                                            ".OOOOOO...\n"
+                                            ".OOOOOO...\n"
+                                            ".OOOOOO...\n"
+                                            ".OOKKKKKKO\n"
+                                            ".OOKRRRRK.\n"
+                                            ".OOKRRRRKK\n"
+                                            "...KRRRRK.\n"
+                                            "...KRRRRK.\n"
+                                            "...KKKKKK.\n");
+    // The ghost's bone, grey, on row 151; frame 2's own bone (black, leaving the
+    // red square on row 153) is drawn over the ghost.
+    EXPECT_EQ(Picture(c, 150, 150, 3, 3), "...\nOOO\n...\n");
+    // Everything that is not grey is the plain picture.
+    for (size_t i = 0; i < c.pixels.size(); ++i) {
+        if (c.pixels[i] != clOnion) {
+            ASSERT_EQ(c.pixels[i], plain.pixels[i]) << i;
+        }
+    }
+    EXPECT_EQ(std::count(plain.pixels.begin(), plain.pixels.end(), clOnion), 0);
+}
+
 TEST(PaintSelectionOverlay, DrawsOnlyTheSelectedSquares) {
     const Document d = OneFrame({At(1, 2), At(-1, 2)});
     Canvas picture = test::WhiteCanvas(257, 241);

@@ -29,6 +29,7 @@ struct RenderOptions {
     std::vector<int32_t> select;
     int32_t offsetX = 0;
     int32_t offsetY = 0;
+    bool onion = false; // the previous frame's ghost in grey
 };
 
 // Comma-separated whole numbers, none empty.
@@ -54,6 +55,10 @@ bool ParseArgs(const Args& args, RenderOptions& options) {
     bool frameSeen = false, selectSeen = false, offsetSeen = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (a == "--onion") {
+            options.onion = true;
+            continue;
+        }
         const bool isOption = a == "--frame" || a == "--select" || a == "--offset";
         if (!isOption) {
             if (a.size() > 1 && a[0] == '-') {
@@ -171,7 +176,7 @@ int Render(const Args& args) {
     view.viewOffsetY = options.offsetY;
     view.sceneBitmap.resize(view.width, view.height);
     const qfa::GestureState noGesture;
-    qfa::PaintScene(view, document, noGesture, selected);
+    qfa::PaintScene(view, document, noGesture, selected, options.onion);
     if (!options.select.empty())
         qfa::PaintSelectionOverlay(view.sceneBitmap, document, view, selected);
 
