@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace qfa {
@@ -22,12 +21,14 @@ QString ToFsPath(std::string_view path) {
     for (char& c : s)
         if (IsPathSeparator(c))
             c = '/';
-    return QFile::decodeName(QByteArray(s.data(), static_cast<qsizetype>(s.size())));
+    // Names follow the one text rule of Text.h, so that a folder typed into the
+    // settings or a name read from a list file meets the same file on every
+    // platform.
+    return DecodeText(s);
 }
 
 std::string FromFsPath(const QString& path) {
-    const QByteArray bytes = QFile::encodeName(QDir::toNativeSeparators(path));
-    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+    return EncodeText(QDir::toNativeSeparators(path));
 }
 
 bool FileExists(std::string_view path) {

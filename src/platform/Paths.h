@@ -30,7 +30,8 @@ inline std::string Dir(std::string_view name) {
 // Every "\" and "/" replaced by the native separator.
 std::string ToNativeSeparators(std::string_view path);
 
-// The file-system name of a path given as 8-bit text, and back.
+// The file-system name of a path given as 8-bit text (decoded as Text.h
+// says), and back (UTF-8).
 QString ToFsPath(std::string_view path);
 std::string FromFsPath(const QString& path);
 

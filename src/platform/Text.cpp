@@ -30,9 +30,6 @@ bool IsBlankOrControl(char c) {
 
 QString DecodeText(std::string_view bytes) {
     const QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
-#ifdef _WIN32
-    return QString::fromLocal8Bit(view);
-#else
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(view);
     if (!utf8.hasError())
@@ -44,15 +41,10 @@ QString DecodeText(std::string_view bytes) {
         result += b < 0x80 ? QChar(b) : QChar(kCp1250High[b - 0x80]);
     }
     return result;
-#endif
 }
 
 std::string EncodeText(const QString& text) {
-#ifdef _WIN32
-    const QByteArray bytes = text.toLocal8Bit();
-#else
     const QByteArray bytes = text.toUtf8();
-#endif
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 

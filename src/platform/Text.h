@@ -1,8 +1,8 @@
 #pragma once
-// Text from and for the user. Files hold 8-bit text; on Windows it is in the
-// ANSI code page. Elsewhere it is taken as UTF-8 when the bytes are valid
-// UTF-8, and otherwise as Windows-1250, the code page of the Polish Windows the
-// game's data comes from.
+// Text from and for the user. Files hold 8-bit text, read the same way on
+// every platform: as UTF-8 when the bytes are valid UTF-8, and otherwise as
+// Windows-1250, the code page of the Polish Windows the game's data comes
+// from. Text the editor writes is UTF-8.
 
 #include <QString>
 
