@@ -95,9 +95,16 @@ void TfrmMain::FormClose() {
 }
 
 void TfrmMain::btnHelpClick() {
-    const std::string path = ProgramDir() + "help.chm";
-    if (FileExists(path)) // a missing help file shows nothing
-        prompts_.openWithDesktop(ToFsPath(path));
+    // help.chm beside the program, in the desktop's CHM viewer. Where nothing
+    // can show it (the usual case on Linux), the same pages as HTML from the
+    // folder "help" beside it, in the browser. Nothing when neither is there.
+    const std::string chm = ProgramDir() + "help.chm";
+    const std::string html = ProgramDir() + Dir("help") + "index.html";
+    const bool chmShown = FileExists(chm) && prompts_.desktopCanOpen(ToFsPath(chm));
+    if (!chmShown && FileExists(html))
+        prompts_.openWithDesktop(ToFsPath(html));
+    else if (FileExists(chm))
+        prompts_.openWithDesktop(ToFsPath(chm));
 }
 
 } // namespace qfa

@@ -44,6 +44,9 @@ public:
     virtual int execDialog(QDialog& dialog) = 0;
     // Opens a file with the desktop's default handler; nothing is reported.
     virtual void openWithDesktop(const QString& path) = 0;
+    // Whether the desktop has a program for such a file; decided at once,
+    // without starting anything.
+    virtual bool desktopCanOpen(const QString& path) = 0;
 };
 
 // The application's title, derived from the program's file name.

@@ -1,5 +1,7 @@
 #include "forms/QtPrompts.h"
 
+#include "forms/DesktopHandlers.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
@@ -92,6 +94,10 @@ int QtPrompts::execDialog(QDialog& dialog) {
 
 void QtPrompts::openWithDesktop(const QString& path) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+bool QtPrompts::desktopCanOpen(const QString& path) {
+    return DesktopCanOpen(path);
 }
 
 } // namespace qfa

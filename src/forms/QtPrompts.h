@@ -17,6 +17,7 @@ public:
     std::optional<QString> chooseFolder(const QString& title, const QString& root) override;
     int execDialog(QDialog& dialog) override;
     void openWithDesktop(const QString& path) override;
+    bool desktopCanOpen(const QString& path) override;
 };
 
 } // namespace qfa

@@ -66,6 +66,10 @@ void ScriptedPrompts::openWithDesktop(const QString& path) {
     log.push_back({Shown::Desktop, path, {}});
 }
 
+bool ScriptedPrompts::desktopCanOpen(const QString&) {
+    return desktopHasViewer;
+}
+
 std::vector<QString> ScriptedPrompts::texts(Shown::Kind kind) const {
     std::vector<QString> result;
     for (const Shown& s : log)

@@ -34,6 +34,8 @@ public:
     // Runs while a question is open, before it is answered (timer ticks can
     // come then).
     std::function<void()> whileAsking;
+    // Whether the desktop has a program for the files asked about.
+    bool desktopHasViewer = true;
     // The last file dialog's settings.
     FileDialogSettings lastFileDialog;
 
@@ -45,6 +47,7 @@ public:
     std::optional<QString> chooseFolder(const QString& title, const QString& root) override;
     int execDialog(QDialog& dialog) override;
     void openWithDesktop(const QString& path) override;
+    bool desktopCanOpen(const QString& path) override;
 
     // Texts of the logged prompts of one kind.
     std::vector<QString> texts(Shown::Kind kind) const;
