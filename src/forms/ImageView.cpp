@@ -39,7 +39,15 @@ void ImageView::mousePressEvent(QMouseEvent* event) {
     emit mouseDown(event->button(), event->modifiers(), p.x(), p.y());
 }
 
+bool ImageView::event(QEvent* event) {
+    if (event->type() == QEvent::UngrabMouse)
+        emit mouseLost();
+    return QWidget::event(event);
+}
+
 void ImageView::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() == Qt::NoButton)
+        emit mouseLost(); // before the move, which then finds no gesture
     const QPoint p = Pixel(event);
     emit mouseMove(event->modifiers(), p.x(), p.y());
 }

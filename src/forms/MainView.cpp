@@ -110,20 +110,33 @@ void TfrmMain::imgMainMouseMove(Qt::KeyboardModifiers, int X, int Y) {
         DragSelected(state_.document, state_.view, selected, g.pressPoint, X, Y);
     } else {
         const int degrees = X - rotateFromX_;
+        if (degrees != 0)
+            RotateSelected(state_.document, state_.view, selected, g.pressPoint, degrees);
+        // Also after a move straight up or down, so the hidden cursor stays put.
+        rotateFromX_ = putCursorBack(X);
         if (degrees == 0)
             return; // vertical travel turns nothing; a warp's own echo lands here too
-        RotateSelected(state_.document, state_.view, selected, g.pressPoint, degrees);
-        if (CanWarpCursor()) {
-            QCursor::setPos(g.pressCursorPos.X, g.pressCursorPos.Y);
-            rotateFromX_ = g.pressPoint.X;
-        } else {
-            rotateFromX_ = X;
-        }
     }
     lstItemsClick(imgMain);
 }
 
+int TfrmMain::putCursorBack(int X) {
+    // The cursor goes back to where the button went down, and the next move's
+    // travel is measured from there. After a pan that is no longer where
+    // pressPoint stands, so the column is taken from the cursor's own place.
+    if (!CanWarpCursor())
+        return X; // travel is measured from this move
+    const QPoint home(state_.gesture.pressCursorPos.X, state_.gesture.pressCursorPos.Y);
+    if (QCursor::pos() != home)
+        QCursor::setPos(home);
+    return imgMain->mapFromGlobal(home).x();
+}
+
 void TfrmMain::imgMainMouseUp() {
+    endGesture();
+}
+
+void TfrmMain::endGesture() {
     state_.gesture.mouseButtonDown = false;
     RefreshDragOrigins(state_.document, CurrentSelection(), false);
     dragOriginsFrame_ = state_.document.currentFrame;
@@ -131,9 +144,20 @@ void TfrmMain::imgMainMouseUp() {
     imgMain->unsetCursor();
 }
 
-void TfrmMain::FormKeyDown(int key) {
-    if (key == Qt::Key_Z)
+void TfrmMain::gestureInterrupted() {
+    if (state_.gesture.mouseButtonDown)
+        endGesture();
+}
+
+void TfrmMain::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
+    // Ctrl+Z is the undo key, not the pan key.
+    if (key == Qt::Key_Z && !shift.testFlag(Qt::ControlModifier))
         state_.gesture.panKeyDown = true;
+}
+
+void TfrmMain::FormDeactivate() {
+    // The release of Z now goes to another window.
+    state_.gesture.panKeyDown = false;
 }
 
 void TfrmMain::FormKeyUp(int, bool autoRepeat) {

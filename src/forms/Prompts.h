@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QDialog;
@@ -47,6 +48,16 @@ public:
     // Whether the desktop has a program for such a file; decided at once,
     // without starting anything.
     virtual bool desktopCanOpen(const QString& path) = 0;
+
+    // Runs just before any box or dialog above opens. The main window ends a
+    // mouse gesture there: the release will go to the box, not to the view.
+    std::function<void()> beforeModal;
+
+protected:
+    void aboutToBlock() const {
+        if (beforeModal)
+            beforeModal();
+    }
 };
 
 // The application's title, derived from the program's file name.

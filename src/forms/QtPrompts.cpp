@@ -2,6 +2,8 @@
 
 #include "forms/DesktopHandlers.h"
 
+#include "forms/DesktopHandlers.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
@@ -50,11 +52,13 @@ std::optional<QString> RunFileDialog(const FileDialogSettings& settings, bool sa
 } // namespace
 
 void QtPrompts::showMessage(const QString& text) {
+    aboutToBlock();
     QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::Ok, Owner());
     box.exec();
 }
 
 Answer QtPrompts::ask(const QString& text, const QString& caption, Question buttons) {
+    aboutToBlock();
     const bool okCancel = buttons == Question::OkCancel;
     QMessageBox box(QMessageBox::NoIcon, caption, text,
                     okCancel ? QMessageBox::Ok | QMessageBox::Cancel
@@ -67,19 +71,23 @@ Answer QtPrompts::ask(const QString& text, const QString& caption, Question butt
 }
 
 void QtPrompts::errorBox(const QString& text) {
+    aboutToBlock();
     QMessageBox box(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::Ok, Owner());
     box.exec();
 }
 
 std::optional<QString> QtPrompts::openFileName(const FileDialogSettings& settings) {
+    aboutToBlock();
     return RunFileDialog(settings, false);
 }
 
 std::optional<QString> QtPrompts::saveFileName(const FileDialogSettings& settings) {
+    aboutToBlock();
     return RunFileDialog(settings, true);
 }
 
 std::optional<QString> QtPrompts::chooseFolder(const QString& title, const QString& root) {
+    aboutToBlock();
     QFileDialog dialog(Owner(), title, root);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
@@ -89,11 +97,16 @@ std::optional<QString> QtPrompts::chooseFolder(const QString& title, const QStri
 }
 
 int QtPrompts::execDialog(QDialog& dialog) {
+    aboutToBlock();
     return dialog.exec();
 }
 
 void QtPrompts::openWithDesktop(const QString& path) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+bool QtPrompts::desktopCanOpen(const QString& path) {
+    return DesktopCanOpen(path);
 }
 
 bool QtPrompts::desktopCanOpen(const QString& path) {

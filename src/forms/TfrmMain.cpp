@@ -61,10 +61,12 @@ TfrmMain::TfrmMain(MainState& state, Prompts& prompts)
     buildLayout();
     connectHandlers();
     qApp->installEventFilter(this); // the window sees every key before its controls do
+    prompts_.beforeModal = [this] { gestureInterrupted(); };
     Guarded([this] { FormCreate(); });
 }
 
 TfrmMain::~TfrmMain() {
+    prompts_.beforeModal = nullptr;
     qApp->removeEventFilter(this);
 }
 
@@ -182,6 +184,8 @@ void TfrmMain::connectHandlers() {
     connect(imgMain, &ImageView::mouseMove, this, [this](Qt::KeyboardModifiers m, int x, int y) {
         Guarded([=, this] { imgMainMouseMove(m, x, y); });
     });
+    connect(imgMain, &ImageView::mouseLost, this,
+            [this] { Guarded([this] { gestureInterrupted(); }); });
     connect(imgMain, &ImageView::mouseUp, this,
             [this](Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
                 Guarded([this] { imgMainMouseUp(); });
@@ -225,6 +229,11 @@ bool IsPanKey(const QKeyEvent* key) {
 #endif
 }
 
+// Z without Ctrl; Ctrl+Z is the undo key.
+bool ArmsPan(const QKeyEvent* key) {
+    return IsPanKey(key) && !key->modifiers().testFlag(Qt::ControlModifier);
+}
+
 // Keys that reach a control's key-press handler: characters, Backspace and Enter.
 bool IsCharacterKey(const QKeyEvent* key) {
     return !key->text().isEmpty() || key->key() == Qt::Key_Backspace ||
@@ -249,13 +258,23 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
             Guarded([&] { FormKeyUp(key->key(), key->isAutoRepeat()); });
             return false;
         }
-        Guarded([&] { FormKeyDown(IsPanKey(key) ? Qt::Key_Z : key->key()); });
+        Guarded([&] { FormKeyDown(IsPanKey(key) ? Qt::Key_Z : key->key(), key->modifiers()); });
         if (key->key() == Qt::Key_Escape && !btnSub->isHidden() && btnSub->isEnabled()) {
             btnSub->click(); // the window's cancel button
             return true;
         }
+        if (watched == edtFrame && ArmsPan(key))
+            return true; // the key that arms the pan is not typed into the frame box
         if (watched == edtFrame && IsCharacterKey(key))
             Guarded([this] { edtFrameKeyPress(); });
+        return false;
+    }
+    if (watched == this && type == QEvent::WindowBlocked) {
+        Guarded([this] { gestureInterrupted(); }); // a modal box took the mouse
+        return false;
+    }
+    if (watched == this && type == QEvent::WindowDeactivate) {
+        Guarded([this] { FormDeactivate(); });
         return false;
     }
     if (type == QEvent::MouseButtonPress && (watched == btnLoad || watched == btnAdd)) {

@@ -81,8 +81,9 @@ public:
     void FormCreate();
     void FormShow();
     void FormClose();
-    void FormKeyDown(int key);
+    void FormKeyDown(int key, Qt::KeyboardModifiers shift = {});
     void FormKeyUp(int key, bool autoRepeat = false);
+    void FormDeactivate();
 
     // Start-up.
     void InitialiseEditor();
@@ -110,6 +111,10 @@ public:
     void imgMainMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y);
     void imgMainMouseMove(Qt::KeyboardModifiers shift, int X, int Y);
     void imgMainMouseUp();
+    // Ends a gesture as a release does; also when the release will never come
+    // (a box opened, the view lost the mouse).
+    void endGesture();
+    void gestureInterrupted();
 
     // Timeline.
     void trcFrameChange();
@@ -147,6 +152,7 @@ private:
     void paintScene(const Selection& selected);
     void setListSelection(const Selection& selected);
     void showError(const std::exception& error);
+    int putCursorBack(int X);
 
     MainState& state_;
     Prompts& prompts_;

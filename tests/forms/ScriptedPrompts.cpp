@@ -5,10 +5,12 @@
 namespace qfa::test {
 
 void ScriptedPrompts::showMessage(const QString& text) {
+    aboutToBlock();
     log.push_back({Shown::Message, text, {}});
 }
 
 Answer ScriptedPrompts::ask(const QString& text, const QString& caption, Question buttons) {
+    aboutToBlock();
     log.push_back({Shown::Question, text, caption});
     if (whileAsking)
         whileAsking();
@@ -22,11 +24,13 @@ Answer ScriptedPrompts::ask(const QString& text, const QString& caption, Questio
 }
 
 void ScriptedPrompts::errorBox(const QString& text) {
+    aboutToBlock();
     log.push_back({Shown::Error, text, {}});
 }
 
 std::optional<QString> ScriptedPrompts::nextFileName(const FileDialogSettings& settings,
                                                      Shown::Kind kind) {
+    aboutToBlock();
     lastFileDialog = settings;
     log.push_back({kind, settings.initialDir, settings.defaultExt});
     if (fileNames.empty()) {
@@ -47,6 +51,7 @@ std::optional<QString> ScriptedPrompts::saveFileName(const FileDialogSettings& s
 }
 
 std::optional<QString> ScriptedPrompts::chooseFolder(const QString& title, const QString& root) {
+    aboutToBlock();
     log.push_back({Shown::Folder, title, root});
     if (folders.empty()) {
         ADD_FAILURE() << "unexpected folder chooser";
@@ -58,6 +63,7 @@ std::optional<QString> ScriptedPrompts::chooseFolder(const QString& title, const
 }
 
 int ScriptedPrompts::execDialog(QDialog& dialog) {
+    aboutToBlock();
     log.push_back({Shown::Dialog, dialog.metaObject()->className(), dialog.windowTitle()});
     return onDialog ? onDialog(dialog) : QDialog::Rejected;
 }

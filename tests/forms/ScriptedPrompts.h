@@ -1,6 +1,7 @@
 #pragma once
 // The prompts double for window tests: answers come from a script, every
-// prompt shown is logged, and no modal loop ever runs.
+// prompt shown is logged, and no modal loop ever runs. Like the real boxes it
+// runs beforeModal first, when the box would take the mouse.
 
 #include "forms/Prompts.h"
 

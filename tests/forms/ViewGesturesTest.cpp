@@ -10,12 +10,14 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QSlider>
 #include <QTest>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace qfa::test {
 namespace {
@@ -442,26 +444,137 @@ TEST_F(View, ADragGoesOnInTheNewFrameWhenTheFrameChangesUnderIt) {
     EXPECT_EQ(state.document.frames[0][6].x, DraggedX(1.0f, 5));
 }
 
-TEST_F(View, ADragGoesOnWithoutAJumpWhenTheCurrentFrameIsDeletedUnderIt) {
+TEST_F(View, ADragEndsWhenTheDeleteQuestionOpensUnderIt) {
     Points second = Grid();
     for (P& p : second)
         p.z += 0.4f;
     openFrames({Grid(), second, Grid()});
     press(GridPixel(6));
     move(GridPixel(6) + QPoint(5, 0));
-    // Escape during the drag deletes frame 1; the same index now holds the old
-    // second frame, whose drag origins were never taken.
+    // Escape during the drag deletes frame 1; the question takes the mouse,
+    // so the drag ends there and the release goes to the box.
     prompts.answers = {Answer::OK};
     keyDown(Qt::Key_Escape);
     keyUp(Qt::Key_Escape);
     ASSERT_EQ(state.document.frames.size(), 2u);
     ASSERT_EQ(state.document.currentFrame, 0);
+    EXPECT_FALSE(state.gesture.mouseButtonDown);
+    // The same index now holds the old second frame; later moves leave it be.
     move(GridPixel(6) + QPoint(8, 0));
     EXPECT_EQ(point(6).x, 1.0f);
     EXPECT_NEAR(point(6).z, 2.4f, 1e-6);
-    move(GridPixel(6) + QPoint(10, 0));
+    release(GridPixel(6) + QPoint(8, 0));
+    // A new drag takes the points as they stand.
+    press(pixelOf(6));
+    move(pixelOf(6) + QPoint(2, 0));
     EXPECT_EQ(point(6).x, DraggedX(1.0f, 2));
-    release(GridPixel(6) + QPoint(10, 0));
+    release(pixelOf(6));
+}
+
+TEST_F(View, AGestureEndsAsAReleaseWouldWhenSomethingTakesTheMouse) {
+    const auto sendPlainMove = [this](QPoint at) {
+        QMouseEvent plain(QEvent::MouseMove, at, view()->mapToGlobal(at), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view(), &plain);
+    };
+    const struct {
+        const char* name;
+        Qt::MouseButton button;
+        std::function<void()> interrupt;
+    } cases[] = {
+        {"a box opens", Qt::LeftButton,
+         [this] {
+             prompts.answers = {Answer::Cancel};
+             keyDown(Qt::Key_Escape); // "Delete current frame?"
+             keyUp(Qt::Key_Escape);
+         }},
+        {"a box opens during a turn", Qt::RightButton,
+         [this] {
+             prompts.answers = {Answer::Cancel};
+             keyDown(Qt::Key_Escape);
+             keyUp(Qt::Key_Escape);
+         }},
+        {"a modal window blocks the main window", Qt::RightButton,
+         [this] {
+             QEvent blocked(QEvent::WindowBlocked);
+             QApplication::sendEvent(&main(), &blocked);
+         }},
+        {"the view loses the mouse grab", Qt::LeftButton,
+         [this] {
+             QEvent ungrab(QEvent::UngrabMouse);
+             QApplication::sendEvent(view(), &ungrab);
+         }},
+        {"a move comes with no button held", Qt::LeftButton,
+         [&] { sendPlainMove(GridPixel(6) + QPoint(9, 9)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openFrames({Grid(), Grid()});
+        click(GridPixel(6));
+        // A drag of point 6, or a turn of it by 4 degrees about point 7.
+        const QPoint at = GridPixel(c.button == Qt::LeftButton ? 6 : 7);
+        press(at, c.button);
+        move(at + QPoint(4, 0));
+        const Frame moved = frame();
+        ASSERT_NE(moved[6].x, 1.0f);
+        c.interrupt();
+        EXPECT_FALSE(state.gesture.mouseButtonDown);
+        EXPECT_FALSE(view()->testAttribute(Qt::WA_SetCursor)); // the cursor shows again
+        // The drag origins are where the points stand, as after a release.
+        EXPECT_EQ(point(6).originX, moved[6].x);
+        EXPECT_EQ(point(6).originZ, moved[6].z);
+        // Plain moves afterwards move nothing.
+        sendPlainMove(GridPixel(6) + QPoint(30, 12));
+        EXPECT_EQ(point(6).x, moved[6].x);
+        EXPECT_EQ(point(6).z, moved[6].z);
+        QTest::mouseRelease(view(), c.button, {}, GridPixel(6) + QPoint(30, 12));
+        EXPECT_EQ(state.document.frames.size(), 2u);
+        prompts.log.clear();
+    }
+}
+
+TEST_F(View, TheZKeyArmsThePanOnlyWithoutCtrlAndIsNeverTypedIntoTheFrameBox) {
+    openFrames({Grid(), Grid(), Grid(), Grid(), Grid()});
+    main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
+    QLineEdit* box = main().edtFrame;
+    box->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    box->setText("5");
+    ASSERT_EQ(state.document.currentFrame, 4);
+
+    // Ctrl+Z is another key's: no pan, and no Z in the box.
+    QTest::keyPress(box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(state.gesture.panKeyDown);
+    QTest::keyRelease(box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(box->text().contains('z', Qt::CaseInsensitive));
+    box->setText("5");
+
+    // Z, also with Shift, arms the pan and leaves the box as it was.
+    for (Qt::KeyboardModifiers shift :
+         {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+        QTest::keyPress(box, Qt::Key_Z, shift);
+        QTest::keyPress(box, Qt::Key_Z, shift); // again, still held
+        EXPECT_TRUE(state.gesture.panKeyDown);
+        EXPECT_EQ(box->text(), "5");
+        QTest::keyRelease(box, Qt::Key_Z, shift);
+        EXPECT_FALSE(state.gesture.panKeyDown);
+    }
+    EXPECT_TRUE(prompts.log.empty()) << prompts.log.front().text.toStdString();
+
+    // The release of Z goes elsewhere once the window is no longer active.
+    QTest::keyPress(box, Qt::Key_Z);
+    QEvent deactivated(QEvent::WindowDeactivate);
+    QApplication::sendEvent(&main(), &deactivated);
+    EXPECT_FALSE(state.gesture.panKeyDown);
+
+    // A press on a point picks and drags it.
+    click(GridPixel(6));
+    EXPECT_EQ(selected(), std::vector<int>{6});
+    press(GridPixel(6));
+    move(GridPixel(6) + QPoint(3, 0));
+    EXPECT_EQ(point(6).x, DraggedX(1.0f, 3));
+    release(GridPixel(6) + QPoint(3, 0));
 }
 
 TEST_F(View, TheSelectionLiesAboveTheGroundLineUntilTheNextRedraw) {
