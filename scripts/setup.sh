@@ -8,7 +8,8 @@ packages=(
     # build
     cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev clang-format
     # running and testing the windows: a virtual display, fonts, screenshots, real input
-    xvfb xauth fonts-dejavu-core imagemagick xdotool
+    # (DejaVu Sans Condensed, in fonts-dejavu-extra, is the windows' font on Linux)
+    xvfb xauth fonts-dejavu-core fonts-dejavu-extra imagemagick xdotool
     # locales with a decimal comma, to prove numbers never follow them
     locales-all
     # help.chm from our help pages

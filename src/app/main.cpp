@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
     Application app(argc, argv, prompts);
     app.setQuitOnLastWindowClosed(false); // the main window's close ends the program
     qfa::Forms forms = qfa::CreateForms(state, prompts);
+    prompts.mainWindow = forms.frmMain.get();
     QObject::connect(forms.frmMain.get(), &qfa::TfrmMain::closed, &app, &QApplication::quit);
     // Showing the main window runs the start-up sequence once the loop runs.
     QTimer::singleShot(0, forms.frmMain.get(), [&] { forms.frmMain->showAtStart(); });

@@ -11,6 +11,7 @@ Forms CreateForms(MainState& state, Prompts& prompts) {
     forms.frmMain->frmSetup = forms.frmSetup.get();
     forms.frmMain->frmRestore = forms.frmRestore.get();
     forms.frmMain->frmMessage = forms.frmMessage.get();
+    forms.frmMessage->mainWindow = forms.frmMain.get();
     return forms;
 }
 

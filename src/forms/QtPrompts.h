@@ -18,6 +18,13 @@ public:
     int execDialog(QDialog& dialog) override;
     void openWithDesktop(const QString& path) override;
     bool desktopCanOpen(const QString& path) override;
+
+    // Boxes and dialogs open centred over it once it is shown, and on the
+    // screen before.
+    QWidget* mainWindow = nullptr;
+
+private:
+    QWidget* owner() const;
 };
 
 } // namespace qfa

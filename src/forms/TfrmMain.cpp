@@ -3,6 +3,7 @@
 #include "forms/ColumnMenu.h"
 #include "forms/Icons.h"
 #include "forms/ImageView.h"
+#include "forms/Placement.h"
 #include "platform/Errors.h"
 #include "platform/Text.h"
 
@@ -16,7 +17,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTimer>
@@ -55,7 +55,10 @@ QPushButton* FrameButton(QWidget* parent, const QString& text, int y) {
 } // namespace
 
 TfrmMain::TfrmMain(MainState& state, Prompts& prompts)
-    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    // An ordinary top-level window (taskbar, Alt-Tab) of a fixed size: close
+    // and minimise buttons, no maximise button where the platform allows.
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       state_(state), prompts_(prompts) {
     buildLayout();
@@ -73,9 +76,7 @@ TfrmMain::~TfrmMain() {
 void TfrmMain::buildLayout() {
     setWindowTitle("QFA editor");
     setFixedSize(kClientWidth, kClientHeight);
-    QFont font("MS Sans Serif");
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(WindowFont());
 
     const QString filter = "Object files, animation files|*.qfa;*.qf|All files|*.*";
     opnOpen = FileDialogSettings{filter, "qfa", "c:\\brenix\\anims"};
@@ -212,10 +213,7 @@ void TfrmMain::showAtStart() {
         startupDone_ = true;
         Guarded([this] { FormShow(); });
     }
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+    CentreOver(*this, nullptr);
     show();
 }
 
@@ -265,6 +263,8 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
         }
         if (watched == edtFrame && ArmsPan(key))
             return true; // the key that arms the pan is not typed into the frame box
+        if (keyOpensButtonMenu(watched, key))
+            return true;
         if (watched == edtFrame && IsCharacterKey(key))
             Guarded([this] { edtFrameKeyPress(); });
         return false;
@@ -287,6 +287,26 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
         return true; // the buttons have no click of their own
     }
     return false;
+}
+
+bool TfrmMain::keyOpensButtonMenu(QObject* watched, const QKeyEvent* key) {
+    // Space or Enter on the focused "+" or Open button opens its menu where a
+    // press at the button's centre would.
+    if (watched != btnAdd && watched != btnLoad)
+        return false;
+    const int k = key->key();
+    if (k != Qt::Key_Space && k != Qt::Key_Return && k != Qt::Key_Enter)
+        return false;
+    if (key->isAutoRepeat())
+        return true;
+    const auto* button = static_cast<const QWidget*>(watched);
+    const int x = button->width() / 2;
+    const int y = button->height() / 2;
+    if (watched == btnLoad)
+        Guarded([&] { btnLoadMouseDown(x, y); });
+    else
+        Guarded([&] { btnAddMouseDown(x, y); });
+    return true;
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {

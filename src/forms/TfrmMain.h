@@ -20,6 +20,7 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QAction;
+class QKeyEvent;
 class QPushButton;
 class QSlider;
 class QStatusBar;
@@ -153,6 +154,7 @@ private:
     void setListSelection(const Selection& selected);
     void showError(const std::exception& error);
     int putCursorBack(int X);
+    bool keyOpensButtonMenu(QObject* watched, const QKeyEvent* key);
 
     MainState& state_;
     Prompts& prompts_;

@@ -1,5 +1,6 @@
 #include "forms/TfrmMessage.h"
 
+#include "forms/Placement.h"
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
@@ -10,9 +11,7 @@ TfrmMessage::TfrmMessage()
     : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setWindowTitle("QF(A) editor");
     setFixedSize(307, 115);
-    QFont font("MS Sans Serif");
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(WindowFont());
     Label1 = new QLabel("Please wait, creating backup file", this);
     // Fixed size, not sized to its text. The designed 161 pixels cut the text
     // off in fonts wider than MS Sans Serif and with the restore counter, so
@@ -23,8 +22,10 @@ TfrmMessage::TfrmMessage()
 
 void TfrmMessage::showWait(const QString& text) {
     Label1->setText(text);
-    if (!isVisible())
+    if (!isVisible()) {
+        CentreOver(*this, mainWindow);
         show();
+    }
     // Paint now: the work that follows processes no user input until it ends.
     repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -14,6 +14,8 @@ public:
     TfrmMessage();
 
     QLabel* Label1 = nullptr;
+    // The window it opens centred over, once that is shown.
+    const QWidget* mainWindow = nullptr;
 
     // Shows the window with this text and paints it at once.
     void showWait(const QString& text);

@@ -2,6 +2,7 @@
 
 #include "platform/Text.h"
 
+#include "forms/Placement.h"
 #include <QListWidget>
 #include <QPushButton>
 #include <QStyle>
@@ -13,9 +14,7 @@ TfrmRestore::TfrmRestore()
                            Qt::WindowCloseButtonHint) {
     setWindowTitle("Restore backup");
     setFixedSize(225, 357);
-    QFont font("MS Sans Serif");
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(WindowFont());
 
     chkFiles = new QListWidget(this);
     chkFiles->setGeometry(8, 8, 209, 273);

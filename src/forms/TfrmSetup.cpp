@@ -1,9 +1,13 @@
 #include "forms/TfrmSetup.h"
 
 #include "document/Settings.h"
+#include "platform/Paths.h"
 #include "platform/Text.h"
 
+#include "forms/Placement.h"
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,9 +17,7 @@ namespace qfa {
 
 TfrmSetup::TfrmSetup(Prompts& prompts, QWidget* parent) : QDialog(parent), prompts_(prompts) {
     setWindowTitle("Qfa Editor - setup");
-    QFont font("MS Sans Serif");
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(WindowFont());
     resize(208, 144); // an outer size of about 216 x 171 with the frame
 
     edtDirectoryLabel = new QLabel("Brenix directory:", this);
@@ -50,13 +52,13 @@ void TfrmSetup::FormCreate() {
 }
 
 void TfrmSetup::btnDirectoryClick() {
-#ifdef _WIN32
-    const QString root = "c:\\";
-#else
-    const QString root = "/";
-#endif
+    // The chooser opens at the folder in the field when there is one, else at
+    // the user's home.
+    const QFileInfo typed(ToFsPath(EncodeText(edtDirectory->text().trimmed())));
+    const QString start =
+        QDir::toNativeSeparators(typed.isDir() ? typed.absoluteFilePath() : QDir::homePath());
     if (std::optional<QString> folder =
-            prompts_.chooseFolder("Select directory where Brenix is installed", root))
+            prompts_.chooseFolder("Select directory where Brenix is installed", start))
         edtDirectory->setText(*folder);
 }
 
