@@ -22,6 +22,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -168,17 +169,23 @@ int main(int argc, char** argv) {
     qfa::bench::CapturingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
-    qfa::bench::PrintRatios(reporter, {{"playback tick, 24 frames / 50 ms timer interval",
-                                        "BM_PlaybackTick/24", "", kTimerInterval, 0.01},
-                                       {"playback tick, 8,400 frames / 50 ms timer interval",
-                                        "BM_PlaybackTick/8400", "", kTimerInterval, 0.01},
-                                       {"playback tick, 84,000 frames / 50 ms timer interval",
-                                        "BM_PlaybackTick/84000", "", kTimerInterval, 0.01},
-                                       {"playback tick, 84,000 frames / 24 frames",
-                                        "BM_PlaybackTick/84000", "BM_PlaybackTick/24", 0, 1.5}});
+    // CPU time is the tick's own work; real time also holds whatever else the
+    // machine did meanwhile.
+    using qfa::bench::Clock;
+    std::vector<qfa::bench::Ratio> ratios;
+    for (const Clock clock : {Clock::Cpu, Clock::Real}) {
+        const std::string in = clock == Clock::Cpu ? " (CPU time)" : " (real time)";
+        for (const char* frames : {"24", "8400", "84000"})
+            ratios.push_back({"playback tick, " + std::string(frames) + " frames / 50 ms" + in,
+                              "BM_PlaybackTick/" + std::string(frames), "", kTimerInterval, 0.01,
+                              false, clock});
+        ratios.push_back({"playback tick, 84000 frames / 24 frames" + in, "BM_PlaybackTick/84000",
+                          "BM_PlaybackTick/24", 0, 1.5, false, clock});
+    }
+    qfa::bench::PrintRatios(reporter, ratios);
     if (shown.residentLarge >= 0)
-        std::printf("resident memory holding the %.0f MB animation of 84,000 frames: %.1f MB "
-                    "(%.1f MB more than with 24 frames)\n",
+        std::printf("resident memory holding the %.0f MB animation of 84,000 frames: %.1f MiB "
+                    "(%.1f MiB more than with 24 frames)\n",
                     static_cast<double>(shown.largeBytes) / 1e6,
                     static_cast<double>(shown.residentLarge) / (1 << 20),
                     static_cast<double>(shown.residentLarge - shown.residentBefore) / (1 << 20));
