@@ -161,7 +161,8 @@ BENCHMARK(BM_PlaybackTick)->Arg(24)->Arg(8400)->Arg(84000)->Unit(benchmark::kMic
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) // a real display when one is asked for
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     Editor shown;
