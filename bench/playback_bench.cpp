@@ -1,19 +1,32 @@
-// One playback tick of the real main window (step to the next frame, refresh
-// the timeline, redraw the view and repaint it) against the 50 ms the timer
-// allows for it.
+// One playback tick of the real main window, shown and painted: step to the
+// next frame, refresh the timeline, redraw the view, and let the window paint
+// what changed (the view and the track bar). Measured for animations of 24,
+// 8,400 and 84,000 frames (the last about 100 MB of text) against the 50 ms
+// the timer allows; a tick's cost should not grow with the frame count.
+// Also prints the resident memory of the editor holding the 100 MB animation.
 
 #include "RatioReport.h"
 
 #include "forms/Forms.h"
+#include "forms/ImageView.h"
 #include "platform/Conversions.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QSlider>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <cstdio>
+#include <fstream>
 #include <memory>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace {
+
+constexpr double kTimerInterval = 50e6; // ns
 
 // Answers nothing: the benchmark opens no dialog.
 class SilentPrompts : public qfa::Prompts {
@@ -30,46 +43,153 @@ public:
     void openWithDesktop(const QString&) override {}
 };
 
-// A 24-frame animation of the 20-point figure with the skeleton's bones.
-std::string Animation() {
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    long long paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// An animation of the 20-point figure, its coordinates written in the
+// editor's own 15-digit form, as a real saved animation is.
+std::string Animation(int frames) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> jitter(-0.05f, 0.05f);
     std::string text;
-    for (int f = 0; f < 24; ++f) {
+    text.reserve(static_cast<size_t>(frames) * 1300);
+    for (int f = 0; f < frames; ++f) {
         if (f > 0)
             text += "NEXTFRAME\r\n";
-        for (int i = 0; i < 20; ++i)
-            text += std::to_string(i + 1) + "\r\n" + qfa::FloatToStr(0.2f * (i % 5) - 0.4f) +
-                    "\r\n0\r\n" + qfa::FloatToStr(0.25f * i + 0.01f * f) + "\r\n";
+        for (int i = 0; i < 20; ++i) {
+            qfa::AppendInt(text, i + 1);
+            text += "\r\n";
+            qfa::AppendFloat(text, 0.2f * (i % 5) - 0.4f + jitter(random));
+            text += "\r\n";
+            qfa::AppendFloat(text, jitter(random));
+            text += "\r\n";
+            qfa::AppendFloat(text, 0.25f * i + jitter(random));
+            text += "\r\n";
+        }
     }
     return text + "ENDFILE";
 }
 
-void BM_PlaybackTick(benchmark::State& state) {
-    QTemporaryDir dir;
-    const std::string path = dir.filePath("walk.qfa").toStdString();
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    const std::string text = Animation();
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
-
-    SilentPrompts prompts;
-    qfa::MainState mainState;
-    qfa::Forms forms = qfa::CreateForms(mainState, prompts);
-    for (int i = 1; i < 20; ++i) // the skeleton's bones: a chain through the figure
-        mainState.document.skeletonConstraints.insert(
-            mainState.document.skeletonConstraints.end(), {i, i + 1});
-    forms.frmMain->show();
-    forms.frmMain->LoadObjectFile(path, qfa::LoadMode::Document);
-    for (auto _ : state)
-        forms.frmMain->tmrPlayTimer();
+// Resident memory of this process in bytes, or -1 where /proc is not there.
+long long ResidentBytes() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            long long kilobytes = 0;
+            status >> kilobytes;
+            return kilobytes * 1024;
+        }
+        status.ignore(1 << 20, '\n');
+    }
+    return -1;
 }
 
-BENCHMARK(BM_PlaybackTick)->Unit(benchmark::kMicrosecond);
+// The editor's window, shown and exposed, with the skeleton's bones.
+struct Editor {
+    QTemporaryDir dir;
+    SilentPrompts prompts;
+    qfa::MainState state;
+    qfa::Forms forms;
+    PaintCounter viewPaints;
+    PaintCounter trackBarPaints;
+    long long residentBefore = -1; // with the 24-frame animation open
+    long long residentLarge = -1;  // with the 84,000-frame animation open
+    size_t largeBytes = 0;
+
+    Editor() : forms(qfa::CreateForms(state, prompts)) {
+        for (int i = 1; i < 20; ++i) // a chain through the figure
+            state.document.skeletonConstraints.insert(state.document.skeletonConstraints.end(),
+                                                      {i, i + 1});
+        forms.frmMain->show();
+        QElapsedTimer waited;
+        waited.start();
+        while (!forms.frmMain->windowHandle()->isExposed() && waited.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        QApplication::processEvents();
+        forms.frmMain->imgMain->installEventFilter(&viewPaints);
+        forms.frmMain->trcFrame->installEventFilter(&trackBarPaints);
+    }
+
+    void open(int frames) {
+        const std::string path = dir.filePath("anim.qfa").toStdString();
+        {
+            const std::string text = Animation(frames);
+            std::ofstream(path, std::ios::binary)
+                .write(text.data(), static_cast<std::streamsize>(text.size()));
+            if (frames == 84000)
+                largeBytes = text.size();
+        }
+        forms.frmMain->LoadObjectFile(path, qfa::LoadMode::Document);
+        QApplication::processEvents();
+        if (frames == 24)
+            residentBefore = ResidentBytes();
+        if (frames == 84000)
+            residentLarge = ResidentBytes();
+    }
+};
+
+Editor* editor = nullptr;
+
+void BM_PlaybackTick(benchmark::State& state) {
+    const int frames = static_cast<int>(state.range(0));
+    editor->open(frames);
+    const long long viewBefore = editor->viewPaints.paints;
+    const long long trackBarBefore = editor->trackBarPaints.paints;
+    for (auto _ : state) {
+        editor->forms.frmMain->tmrPlayTimer();
+        QApplication::processEvents(); // the track bar paints here, as between real ticks
+    }
+    const double ticks = static_cast<double>(state.iterations());
+    // Both should be 1: every tick painted the view and the track bar.
+    state.counters["view paints/tick"] =
+        static_cast<double>(editor->viewPaints.paints - viewBefore) / ticks;
+    state.counters["track bar paints/tick"] =
+        static_cast<double>(editor->trackBarPaints.paints - trackBarBefore) / ticks;
+}
+
+BENCHMARK(BM_PlaybackTick)->Arg(24)->Arg(8400)->Arg(84000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) // a real display when one is asked for
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    return qfa::bench::RunWithRatios(
-        argc, argv, {{"playback tick / 50 ms timer interval", "BM_PlaybackTick", "", 50e6, 0.01}});
+    benchmark::Initialize(&argc, argv);
+    Editor shown;
+    editor = &shown;
+    qfa::bench::CapturingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n");
+    // CPU time is the tick's own work; real time also holds whatever else the
+    // machine did meanwhile.
+    using qfa::bench::Clock;
+    std::vector<qfa::bench::Ratio> ratios;
+    for (const Clock clock : {Clock::Cpu, Clock::Real}) {
+        const std::string in = clock == Clock::Cpu ? " (CPU time)" : " (real time)";
+        for (const char* frames : {"24", "8400", "84000"})
+            ratios.push_back({"playback tick, " + std::string(frames) + " frames / 50 ms" + in,
+                              "BM_PlaybackTick/" + std::string(frames), "", kTimerInterval, 0.01,
+                              false, clock});
+        ratios.push_back({"playback tick, 84000 frames / 24 frames" + in, "BM_PlaybackTick/84000",
+                          "BM_PlaybackTick/24", 0, 1.5, false, clock});
+    }
+    qfa::bench::PrintRatios(reporter, ratios);
+    if (shown.residentLarge >= 0)
+        std::printf("resident memory holding the %.0f MB animation of 84,000 frames: %.1f MiB "
+                    "(%.1f MiB more than with 24 frames)\n",
+                    static_cast<double>(shown.largeBytes) / 1e6,
+                    static_cast<double>(shown.residentLarge) / (1 << 20),
+                    static_cast<double>(shown.residentLarge - shown.residentBefore) / (1 << 20));
+    benchmark::Shutdown();
+    return 0;
 }

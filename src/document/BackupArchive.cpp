@@ -38,6 +38,108 @@ std::optional<uint64_t> RecordSize(uint64_t frames, uint64_t points, uint64_t co
     return fixed + kPointSize * cells;
 }
 
+// Why the offset table of an archive of this size cannot be used, or empty.
+// firstSlot: its first four bytes, when it has them.
+std::string TableProblem(uint64_t archiveSize, const char* firstSlot) {
+    if (archiveSize < 4)
+        return "the backup archive is too short for its offset table (" + Num(archiveSize) +
+               " bytes)";
+    // Record 0 starts right after the table, so the first slot is its length.
+    const int32_t first = LoadI32LE(firstSlot);
+    std::string why;
+    if (first < 4)
+        why = "is less than 4";
+    else if (first % 4 != 0)
+        why = "is not a multiple of 4";
+    else if (static_cast<uint64_t>(first) > archiveSize)
+        why = "points past the end of the archive (" + Num(archiveSize) + " bytes)";
+    if (why.empty())
+        return {};
+    return "the backup archive's offset table is damaged: its first offset (" + Num(first) + ") " +
+           why;
+}
+
+// Record k as a reader sees it: the archive's size, its table (its problem,
+// or its slot count), slot k's offset and the 12-byte header there (null
+// when it is not inside the archive).
+BackupRecordInfo DescribeRecord(size_t k, const std::string& tableProblem, size_t slotCount,
+                                uint64_t archiveSize, int32_t offset, const char* header) {
+    BackupRecordInfo info;
+    info.index = k;
+    if (!tableProblem.empty()) {
+        info.problem = tableProblem;
+        return info;
+    }
+    if (k >= slotCount) {
+        info.problem =
+            "the backup archive holds no record " + Num(k) + " (it has " + Num(slotCount) + ")";
+        return info;
+    }
+    const auto damaged = [&](const std::string& what) {
+        info.problem = "record " + Num(k) + " is damaged: " + what;
+        return info;
+    };
+    const long long fileSize = static_cast<long long>(archiveSize);
+    const long long tableSize = 4 * static_cast<long long>(slotCount);
+    info.offset = offset;
+    if (offset < 0)
+        return damaged("it starts at " + Num(offset) + ", before the start of the archive");
+    if (offset < tableSize)
+        return damaged("it starts at " + Num(offset) + ", inside the offset table (" +
+                       Num(tableSize) + " bytes)");
+    if (offset + static_cast<long long>(kHeaderSize) > fileSize)
+        return damaged("its 12-byte header at offset " + Num(offset) +
+                       " runs past the end of the archive (" + Num(fileSize) + " bytes)");
+
+    info.headerRead = true;
+    info.frames = LoadI32LE(header);
+    info.pointsPerFrame = LoadI32LE(header + 4);
+    info.constraints = LoadI32LE(header + 8);
+    if (info.frames < 1)
+        return damaged("its frame count (" + Num(info.frames) + ") is less than 1");
+    if (info.pointsPerFrame < 0)
+        return damaged("its point count per frame (" + Num(info.pointsPerFrame) + ") is negative");
+    if (info.constraints < 0)
+        return damaged("its constraint count (" + Num(info.constraints) + ") is negative");
+    info.size =
+        RecordSize(static_cast<uint64_t>(info.frames), static_cast<uint64_t>(info.pointsPerFrame),
+                   static_cast<uint64_t>(info.constraints));
+    if (info.pointsPerFrame == 0 && info.frames > kMaxEmptyFrames)
+        return damaged("its frame count (" + Num(info.frames) + ") is more than the " +
+                       Num(kMaxEmptyFrames) + " frames without points a record may hold");
+    const uint64_t remaining = static_cast<uint64_t>(fileSize - offset);
+    if (!info.size || *info.size > remaining) {
+        const std::string need = info.size ? Num(*info.size) : "more than 2^64";
+        return damaged("its counts (frames " + Num(info.frames) + ", points per frame " +
+                       Num(info.pointsPerFrame) + ", constraints " + Num(info.constraints) +
+                       ") need " + need + " bytes, but only " + Num(remaining) +
+                       " remain from offset " + Num(offset));
+    }
+    info.whole = true;
+    return info;
+}
+
+// Fills the document from a whole record's points and constraints (p: just
+// past its header): frames and each frame's points are resized to the
+// record's counts (existing points keep their drag origins).
+void FillFromRecord(const BackupRecordInfo& info, const char* p, Document& document) {
+    document.frames.resize(static_cast<size_t>(info.frames));
+    for (Frame& frame : document.frames) {
+        frame.resize(static_cast<size_t>(info.pointsPerFrame));
+        for (threeval& point : frame) {
+            point.x = LoadF32LE(p);
+            point.y = LoadF32LE(p + 4);
+            point.z = LoadF32LE(p + 8);
+            p += kPointSize;
+        }
+    }
+    document.fileConstraints.resize(static_cast<size_t>(info.constraints));
+    for (int32_t& c : document.fileConstraints) {
+        c = LoadI32LE(p);
+        p += kConstraintSize;
+    }
+}
+
 } // namespace
 
 size_t BackupRecordCount(size_t fileListSize) {
@@ -112,26 +214,9 @@ void MakeBackupArchive(std::string_view archivePath, std::string_view gameDir,
 BackupReader::BackupReader(std::string bytes) : bytes_(std::move(bytes)) {
     if (bytes_.empty())
         return; // six entries or fewer: no records
-    if (bytes_.size() < 4) {
-        tableProblem_ = "the backup archive is too short for its offset table (" +
-                        Num(bytes_.size()) + " bytes)";
-        return;
-    }
-    // Record 0 starts right after the table, so the first slot is its length.
-    const int32_t first = LoadI32LE(bytes_.data());
-    std::string why;
-    if (first < 4)
-        why = "is less than 4";
-    else if (first % 4 != 0)
-        why = "is not a multiple of 4";
-    else if (static_cast<uint64_t>(first) > bytes_.size())
-        why = "points past the end of the archive (" + Num(bytes_.size()) + " bytes)";
-    if (!why.empty()) {
-        tableProblem_ = "the backup archive's offset table is damaged: its first offset (" +
-                        Num(first) + ") " + why;
-        return;
-    }
-    slotCount_ = static_cast<size_t>(first) / 4;
+    tableProblem_ = TableProblem(bytes_.size(), bytes_.data());
+    if (tableProblem_.empty())
+        slotCount_ = static_cast<size_t>(LoadI32LE(bytes_.data())) / 4;
 }
 
 BackupReader BackupReader::FromFile(std::string_view path) {
@@ -151,84 +236,62 @@ BackupReader BackupReader::FromFile(std::string_view path) {
 }
 
 BackupRecordInfo BackupReader::describe(size_t k) const {
-    BackupRecordInfo info;
-    info.index = k;
-    if (!tableProblem_.empty()) {
-        info.problem = tableProblem_;
-        return info;
-    }
-    if (k >= slotCount_) {
-        info.problem =
-            "the backup archive holds no record " + Num(k) + " (it has " + Num(slotCount_) + ")";
-        return info;
-    }
-    const auto damaged = [&](const std::string& what) {
-        info.problem = "record " + Num(k) + " is damaged: " + what;
-        return info;
-    };
-    const long long fileSize = static_cast<long long>(bytes_.size());
-    const long long tableSize = 4 * static_cast<long long>(slotCount_);
+    if (!tableProblem_.empty() || k >= slotCount_)
+        return DescribeRecord(k, tableProblem_, slotCount_, bytes_.size(), 0, nullptr);
     const int32_t offset = LoadI32LE(bytes_.data() + 4 * k);
-    info.offset = offset;
-    if (offset < 0)
-        return damaged("it starts at " + Num(offset) + ", before the start of the archive");
-    if (offset < tableSize)
-        return damaged("it starts at " + Num(offset) + ", inside the offset table (" +
-                       Num(tableSize) + " bytes)");
-    if (offset + static_cast<long long>(kHeaderSize) > fileSize)
-        return damaged("its 12-byte header at offset " + Num(offset) +
-                       " runs past the end of the archive (" + Num(fileSize) + " bytes)");
-
-    const char* header = bytes_.data() + offset;
-    info.headerRead = true;
-    info.frames = LoadI32LE(header);
-    info.pointsPerFrame = LoadI32LE(header + 4);
-    info.constraints = LoadI32LE(header + 8);
-    if (info.frames < 1)
-        return damaged("its frame count (" + Num(info.frames) + ") is less than 1");
-    if (info.pointsPerFrame < 0)
-        return damaged("its point count per frame (" + Num(info.pointsPerFrame) + ") is negative");
-    if (info.constraints < 0)
-        return damaged("its constraint count (" + Num(info.constraints) + ") is negative");
-    info.size =
-        RecordSize(static_cast<uint64_t>(info.frames), static_cast<uint64_t>(info.pointsPerFrame),
-                   static_cast<uint64_t>(info.constraints));
-    if (info.pointsPerFrame == 0 && info.frames > kMaxEmptyFrames)
-        return damaged("its frame count (" + Num(info.frames) + ") is more than the " +
-                       Num(kMaxEmptyFrames) + " frames without points a record may hold");
-    const uint64_t remaining = static_cast<uint64_t>(fileSize - offset);
-    if (!info.size || *info.size > remaining) {
-        const std::string need = info.size ? Num(*info.size) : "more than 2^64";
-        return damaged("its counts (frames " + Num(info.frames) + ", points per frame " +
-                       Num(info.pointsPerFrame) + ", constraints " + Num(info.constraints) +
-                       ") need " + need + " bytes, but only " + Num(remaining) +
-                       " remain from offset " + Num(offset));
-    }
-    info.whole = true;
-    return info;
+    const bool headerInside =
+        offset >= 0 && static_cast<uint64_t>(offset) + kHeaderSize <= bytes_.size();
+    return DescribeRecord(k, tableProblem_, slotCount_, bytes_.size(), offset,
+                          headerInside ? bytes_.data() + offset : nullptr);
 }
 
 std::string BackupReader::read(size_t k, Document& document) const {
     const BackupRecordInfo info = describe(k);
     if (!info.whole)
         return info.problem;
-    const char* p = bytes_.data() + info.offset + kHeaderSize;
-    // Resized in place; only x, y, z and the bone list come from the record.
-    document.frames.resize(static_cast<size_t>(info.frames));
-    for (Frame& frame : document.frames) {
-        frame.resize(static_cast<size_t>(info.pointsPerFrame));
-        for (threeval& point : frame) {
-            point.x = LoadF32LE(p);
-            point.y = LoadF32LE(p + 4);
-            point.z = LoadF32LE(p + 8);
-            p += kPointSize;
-        }
-    }
-    document.fileConstraints.resize(static_cast<size_t>(info.constraints));
-    for (int32_t& c : document.fileConstraints) {
-        c = LoadI32LE(p);
-        p += kConstraintSize;
-    }
+    FillFromRecord(info, bytes_.data() + info.offset + kHeaderSize, document);
+    return {};
+}
+
+std::string ReadBackupRecord(std::string_view path, size_t k, Document& document) {
+    const QString fsPath = ToFsPath(path);
+    const auto fail = [&](const std::string& reason) {
+        return FileError("Could not read '" + ToNativeSeparators(path) + "': " + reason);
+    };
+    if (QFileInfo(fsPath).isDir())
+        throw fail("it is a folder");
+    QFile file(fsPath);
+    if (!file.open(QIODevice::ReadOnly))
+        throw fail(EncodeText(file.errorString()));
+    // size bytes from at, all of them, or FileError.
+    const auto readAt = [&](uint64_t at, uint64_t size) {
+        std::string bytes(size, '\0');
+        if (!file.seek(static_cast<qint64>(at)) ||
+            file.read(bytes.data(), static_cast<qint64>(size)) != static_cast<qint64>(size))
+            throw fail(file.error() != QFileDevice::NoError ? EncodeText(file.errorString())
+                                                            : "it ended early");
+        return bytes;
+    };
+    const uint64_t archiveSize = static_cast<uint64_t>(file.size());
+    if (archiveSize == 0)
+        return DescribeRecord(k, {}, 0, 0, 0, nullptr).problem; // no records
+    const std::string firstSlot = readAt(0, std::min<uint64_t>(archiveSize, 4));
+    const std::string tableProblem = TableProblem(archiveSize, firstSlot.data());
+    const size_t slotCount =
+        tableProblem.empty() ? static_cast<size_t>(LoadI32LE(firstSlot.data())) / 4 : 0;
+    if (!tableProblem.empty() || k >= slotCount)
+        return DescribeRecord(k, tableProblem, slotCount, archiveSize, 0, nullptr).problem;
+    const int32_t offset = LoadI32LE(readAt(4 * static_cast<uint64_t>(k), 4).data());
+    std::string header;
+    if (offset >= 0 && static_cast<uint64_t>(offset) + kHeaderSize <= archiveSize)
+        header = readAt(static_cast<uint64_t>(offset), kHeaderSize);
+    const BackupRecordInfo info = DescribeRecord(k, tableProblem, slotCount, archiveSize, offset,
+                                                 header.empty() ? nullptr : header.data());
+    if (!info.whole)
+        return info.problem;
+    const std::string body =
+        readAt(static_cast<uint64_t>(offset) + kHeaderSize, *info.size - kHeaderSize);
+    FillFromRecord(info, body.data(), document);
     return {};
 }
 

@@ -121,6 +121,14 @@ private:
     std::string tableProblem_;
 };
 
+// Reads record k of the archive at path into the document as
+// BackupReader::read does, but reads only the table's first slot, slot k and
+// that record from the file. Returns the problem, the same as
+// BackupReader::read gives, and leaves the document untouched when the record
+// is not whole; an empty string on success. Throws FileError ("Could not read
+// '<path>': <reason>") when the file cannot be read.
+std::string ReadBackupRecord(std::string_view path, size_t k, Document& document);
+
 // The outcome of restoring one entry.
 struct RestoreOutcome {
     size_t entry = 0;    // record k, file-list entry 6 + k

@@ -77,7 +77,7 @@ void TfrmMain::refreshAfterLoad() {
     settingSelection_ = false;
 
     const int last = static_cast<int>(state_.document.frames.size()) - 1;
-    trcFrame->setMaximum(last);
+    setFrameRange(last);
     trcFrame->setValue(0);
     setEditText("1");
     trcFrameChange();

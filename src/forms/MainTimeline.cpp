@@ -11,12 +11,40 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
 
 namespace qfa {
+
+int GrooveWidth(const QSlider& slider) {
+    QStyleOptionSlider option;
+    option.initFrom(&slider);
+    option.orientation = slider.orientation();
+    option.minimum = slider.minimum();
+    option.maximum = slider.maximum();
+    option.sliderPosition = slider.sliderPosition();
+    option.sliderValue = slider.value();
+    option.tickPosition = slider.tickPosition();
+    option.tickInterval = slider.tickInterval();
+    option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
+    if (slider.tickPosition() != QSlider::NoTicks)
+        option.subControls |= QStyle::SC_SliderTickmarks;
+    return slider.style()
+        ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, &slider)
+        .width();
+}
+
+void TfrmMain::setFrameRange(int maximum) {
+    trcFrame->setMaximum(maximum);
+    // The style draws every tick on each repaint, and playback repaints the
+    // track bar at every step: no more ticks than the groove has columns.
+    trcFrame->setTickInterval(
+        TrackBarTickInterval(trcFrame->maximum() - trcFrame->minimum(), GrooveWidth(*trcFrame)));
+}
 
 void TfrmMain::trcFrameChange() {
     state_.document.currentFrame = trcFrame->value();
@@ -62,7 +90,7 @@ void TfrmMain::btnAddMouseDown(int x, int y) {
 void TfrmMain::mniAddToEndClick() {
     const int n = static_cast<int>(state_.document.frames.size());
     AppendCopyOfLastFrame(state_.document);
-    trcFrame->setMaximum(trcFrame->maximum() + 1);
+    setFrameRange(trcFrame->maximum() + 1);
     lblOutof->setText("/" + QString::number(n + 1));
     trcFrame->setValue(n);
     trcFrameChange();
@@ -71,7 +99,7 @@ void TfrmMain::mniAddToEndClick() {
 void TfrmMain::mniInsertClick() {
     const int n = static_cast<int>(state_.document.frames.size());
     InsertCopyOfFrame(state_.document, state_.document.currentFrame);
-    trcFrame->setMaximum(trcFrame->maximum() + 1);
+    setFrameRange(trcFrame->maximum() + 1);
     trcFrame->setValue(trcFrame->value() + 1);
     lblOutof->setText("/" + QString::number(n + 1));
     trcFrameChange();
@@ -93,7 +121,7 @@ void TfrmMain::btnSubClick() {
     dragOriginsStale_ = true;
     if (trcFrame->value() == n - 1)
         trcFrame->setValue(trcFrame->value() - 1);
-    trcFrame->setMaximum(trcFrame->maximum() - 1);
+    setFrameRange(trcFrame->maximum() - 1);
     lblOutof->setText("/" + QString::number(n - 1));
     trcFrameChange();
 }

@@ -36,6 +36,9 @@ class TfrmRestore;
 class TfrmMessage;
 struct MenuEntry;
 
+// The width in pixels of the slider's groove, as its style lays it out.
+int GrooveWidth(const QSlider& slider);
+
 class TfrmMain : public QWidget {
     Q_OBJECT
 public:
@@ -150,6 +153,8 @@ private:
     void refreshAfterLoad();
     void setCaptionForPath(const std::string& path);
     void setEditText(const QString& text);
+    // Sets the track bar's maximum and, with it, its tick interval.
+    void setFrameRange(int maximum);
     void paintScene(const Selection& selected);
     void setListSelection(const Selection& selected);
     void showError(const std::exception& error);

@@ -269,22 +269,25 @@ int32_t StrToInt(std::string_view text) {
     throw ConvertError(IntErrorText(text));
 }
 
-size_t AppendFloat(std::string& out, float value) {
-    const size_t start = out.size();
+char* WriteFloat(char* out, float value) {
     const double v = value;
     if (std::isnan(v)) {
-        out += "NAN";
-        return out.size() - start;
+        std::memcpy(out, "NAN", 3);
+        return out + 3;
     }
     if (std::isinf(v)) {
-        out += v < 0 ? "-INF" : "INF";
-        return out.size() - start;
+        if (v < 0)
+            *out++ = '-';
+        std::memcpy(out, "INF", 3);
+        return out + 3;
     }
     if (v == 0) {
-        out += '0';
-        return 1;
+        *out = '0';
+        return out + 1;
     }
-    char digits[15];
+    // The digits, with zeros after them so that fixed-size copies may read on.
+    char digits[32];
+    std::memset(digits + 15, '0', sizeof digits - 15);
     int exp10 = 0;
     if (!FifteenDigitsFast(value, digits, exp10))
         FifteenDigitsExact(std::fabs(v), digits, exp10);
@@ -293,37 +296,51 @@ size_t AppendFloat(std::string& out, float value) {
         --n;
     const int e = exp10 + 1; // value = 0.d1...dn x 10^e
 
+    char* p = out;
     if (v < 0)
-        out += '-';
+        *p++ = '-';
     if (e >= 1 && e <= 15) {
-        if (n <= e) {
-            out.append(digits, n);
-            out.append(e - n, '0');
-        } else {
-            out.append(digits, e);
-            out += '.';
-            out.append(digits + e, n - e);
-        }
-    } else if (e >= -3 && e <= 0) {
-        out += "0.";
-        out.append(-e, '0');
-        out.append(digits, n);
-    } else {
-        out += digits[0];
-        if (n > 1) {
-            out += '.';
-            out.append(digits + 1, n - 1);
-        }
-        out += 'E';
-        AppendInt(out, e - 1);
+        // The first e digits, the zeros past the n-th included.
+        std::memcpy(p, digits, 15);
+        if (n <= e)
+            return p + e;
+        p[e] = '.';
+        std::memcpy(p + e + 1, digits + e, 15);
+        return p + n + 1;
     }
-    return out.size() - start;
+    if (e >= -3 && e <= 0) {
+        std::memcpy(p, "0.000", 5);
+        p += 2 - e;
+        std::memcpy(p, digits, 15);
+        return p + n;
+    }
+    *p = digits[0];
+    if (n > 1) {
+        p[1] = '.';
+        std::memcpy(p + 2, digits + 1, 15);
+        p += n + 1;
+    } else {
+        ++p;
+    }
+    *p++ = 'E';
+    return WriteInt(p, e - 1);
+}
+
+size_t AppendFloat(std::string& out, float value) {
+    char text[kMaxFloatText];
+    const size_t length = static_cast<size_t>(WriteFloat(text, value) - text);
+    out.append(text, length);
+    return length;
 }
 
 std::string FloatToStr(float value) {
     std::string s;
     AppendFloat(s, value);
     return s;
+}
+
+char* WriteInt(char* out, long long value) {
+    return std::to_chars(out, out + kMaxIntText, value).ptr;
 }
 
 void AppendInt(std::string& out, long long value) {

@@ -28,10 +28,18 @@ int32_t StrToInt(std::string_view text);
 // "0.100000001490116", "9.99999974737875E-5"). Appends to out and returns the
 // number of characters appended.
 size_t AppendFloat(std::string& out, float value);
+// The same written at out, which must have room for kMaxFloatText characters
+// (it may write past the text's end within them); returns the text's end.
+inline constexpr size_t kMaxFloatText = 40;
+char* WriteFloat(char* out, float value);
 std::string FloatToStr(float value);
 
 // Plain decimal, "-" for negatives.
 void AppendInt(std::string& out, long long value);
+// The same written at out, which must have room for kMaxIntText characters;
+// returns the text's end.
+inline constexpr size_t kMaxIntText = 20;
+char* WriteInt(char* out, long long value);
 std::string IntToStr(long long value);
 
 } // namespace qfa

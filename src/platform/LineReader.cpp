@@ -96,6 +96,16 @@ bool LineReader::next(std::string_view& line, bool& tooLong) {
     }
 }
 
+bool LineReader::nextBlock(std::string_view keep, std::string_view& block) {
+    if (!keep.empty())
+        std::memmove(buffer_.data(), keep.data(), keep.size());
+    begin_ = 0;
+    end_ = keep.size();
+    const bool more = fill();
+    block = std::string_view(buffer_.data(), end_);
+    return more;
+}
+
 bool LineReader::deliver(std::string_view raw, std::string_view& line, bool& tooLong) {
     pendingEmptyLine_ = true;
     ++lineNumber_;

@@ -25,6 +25,13 @@ public:
     // the next call. Throws FileError when reading fails midway.
     bool next(std::string_view& line, bool& tooLong);
 
+    // For a reader that splits the text itself, instead of next(): moves
+    // `keep` (a part of the last block, at most maxLineLength + 2 bytes) to
+    // the front and reads the next block of the file after it; block is then
+    // the kept bytes followed by the new ones. False at the end of the file,
+    // when nothing new was read. Throws FileError when reading fails.
+    bool nextBlock(std::string_view keep, std::string_view& block);
+
     // 1-based number of the line last returned.
     long long lineNumber() const { return lineNumber_; }
     std::string errorString() const { return error_; }

@@ -2,6 +2,8 @@
 
 #include "platform/Errors.h"
 
+#include <algorithm>
+
 namespace qfa {
 
 namespace {
@@ -32,6 +34,12 @@ void DeleteFrame(Document& document, int32_t index) {
     if (document.frames.size() == 1)
         return; // a document always keeps one frame
     document.frames.erase(document.frames.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+int TrackBarTickInterval(int range, int grooveWidth) {
+    const long long columns = std::max(grooveWidth, 1);
+    const long long interval = (std::max(range, 0) + columns - 1) / columns;
+    return static_cast<int>(std::max<long long>(interval, 1));
 }
 
 } // namespace qfa

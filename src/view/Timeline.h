@@ -16,4 +16,11 @@ void InsertCopyOfFrame(Document& document, int32_t index);
 // ListIndexError when there is no such frame.
 void DeleteFrame(Document& document, int32_t index);
 
+// The tick interval of the track bar for a range of positions (maximum minus
+// minimum) over a groove this many pixels wide: a tick at every position
+// while there are no more of them than pixel columns, else the smallest
+// interval that leaves at most one tick per column. Drawing the ticks then
+// costs the same for any number of frames.
+int TrackBarTickInterval(int range, int grooveWidth);
+
 } // namespace qfa

@@ -77,17 +77,25 @@ TEST(BackupReader, WhatTheWriterWritesReadsBack) {
         writer.add(c.in);
     const BackupReader reader(writer.bytes());
     ASSERT_EQ(reader.slotCount(), std::size(cases));
+    test::TempDir dir;
+    const std::string path = dir.write("b.qfc", writer.bytes());
     for (size_t k = 0; k < std::size(cases); ++k) {
         Document d = Sentinel();
         ASSERT_EQ(reader.read(k, d), "") << k;
         EXPECT_EQ(Text(d), Text(cases[k].out)) << k;
+        Document fromFile = Sentinel();
+        ASSERT_EQ(ReadBackupRecord(path, k, fromFile), "") << k;
+        EXPECT_EQ(Text(fromFile), Text(cases[k].out)) << k;
     }
 }
 
+// Both readers: the archive in memory, and one record read from the file.
 TEST(BackupReader, TruncatedAtEveryByteRestoresOnlyWholeRecords) {
+    test::TempDir dir;
     const std::string full = WorkedArchive();
     for (size_t length = 0; length <= full.size(); ++length) {
         const BackupReader reader(full.substr(0, length));
+        const std::string path = dir.write("cut.qfc", full.substr(0, length));
         for (size_t k : {0u, 1u}) {
             const bool whole = k == 0 ? length >= 68 : length == 80;
             Document d = Sentinel();
@@ -96,6 +104,10 @@ TEST(BackupReader, TruncatedAtEveryByteRestoresOnlyWholeRecords) {
             if (!whole) {
                 EXPECT_EQ(Text(d), Text(Sentinel())) << "length " << length << ", record " << k;
             }
+            Document fromFile = Sentinel();
+            EXPECT_EQ(ReadBackupRecord(path, k, fromFile), problem)
+                << "length " << length << ", record " << k;
+            EXPECT_EQ(Text(fromFile), Text(d)) << "length " << length << ", record " << k;
         }
     }
 }
@@ -165,12 +177,19 @@ TEST(BackupReader, SaysWhyARecordCannotBeRestored) {
          "bytes, "
          "but only 72 remain from offset 8"},
     };
+    test::TempDir dir;
     for (const Case& c : cases) {
         const BackupReader reader(c.bytes);
         Document d = Sentinel();
         EXPECT_EQ(reader.read(c.record, d), c.problem) << c.name;
         EXPECT_EQ(Text(d), Text(Sentinel())) << c.name;
         EXPECT_FALSE(reader.describe(c.record).whole) << c.name;
+        // Reading only the record from the file finds the same.
+        Document fromFile = Sentinel();
+        EXPECT_EQ(ReadBackupRecord(dir.write("damaged.qfc", c.bytes), c.record, fromFile),
+                  c.problem)
+            << c.name;
+        EXPECT_EQ(Text(fromFile), Text(Sentinel())) << c.name;
     }
 }
 
@@ -196,6 +215,13 @@ TEST(BackupReader, FromFileReportsAnArchiveItCannotRead) {
     for (const Case& c : cases) {
         try {
             BackupReader::FromFile(c.path);
+            ADD_FAILURE() << c.path;
+        } catch (const FileError& e) {
+            EXPECT_EQ(std::string(e.what()), c.text);
+        }
+        Document d;
+        try {
+            ReadBackupRecord(c.path, 0, d);
             ADD_FAILURE() << c.path;
         } catch (const FileError& e) {
             EXPECT_EQ(std::string(e.what()), c.text);

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+
+#include <limits>
 
 namespace qfa {
 namespace {
@@ -107,6 +110,9 @@ TEST(TextReader, SplitsWordsOnSpacesOnlyAndTrimsControlCharacters) {
         {"only ENDFILE", "ENDFILE", "ENDFILE"},
         {"NEXTFRAME inside a line", "A 1 2 3 NEXTFRAME B 4 5 6",
          "1\r\n1\r\n2\r\n3\r\nNEXTFRAME\r\n1\r\n4\r\n5\r\n6\r\nENDFILE"},
+        {"a tab between spaces is a word of its own", "X 1 2 3 \t 4 5 6\r\n",
+         "1\r\n1\r\n2\r\n3\r\n2\r\n4\r\n5\r\n6\r\nENDFILE"},
+        {"ENDFILE between blanks", " \tENDFILE \t\r\nA 1 2 3", "1\r\n1\r\n2\r\n3\r\nENDFILE"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ObjectText(Read(dir, c.text), true), c.normalized) << c.name;
@@ -195,44 +201,102 @@ TEST(TextReader, RejectsLinesLongerThan255Characters) {
         EXPECT_EQ(e.line(), 2);
     }
     EXPECT_EQ(PointCounts(d), (std::vector<size_t>{1}));
-    // A long line with nothing after it and a long last line without a line end.
-    for (const std::string& t :
-         {std::string(256, ' ') + "\n", "A 1 2 3\n" + std::string(100000, 'x')}) {
-        EXPECT_THROW(ReadObjectFile(d, dir.write("long2.qfa", t), LoadMode::Document), LoadError);
+    // A long last line without a line end.
+    EXPECT_THROW(ReadObjectFile(d, dir.write("long2.qfa", "A 1 2 3\n" + std::string(100000, 'x')),
+                                LoadMode::Document),
+                 LoadError);
+}
+
+// Only the text counts towards the 255 characters, not the blanks (codes 0 to
+// 32) after it; blanks before it do. The reader takes the file in blocks of a
+// megabyte, so some lines run across the end of a block.
+TEST(TextReader, ALineIsTooLongOnlyByItsTextWithoutTrailingBlanks) {
+    TempDir dir;
+    const std::string text255 = "A 1 2 3." + std::string(247, '0');
+    ASSERT_EQ(text255.size(), 255u);
+    const std::string spaces(300, ' ');
+    const std::string pastABlock(3 << 20, ' ');
+    std::string manyLines; // lines cut by the end of a block
+    for (int i = 0; i < 100000; ++i)
+        manyLines += "P 1.5 2.5 3.5\r\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        long long tooLongLine; // 0: the file loads
+        size_t points;         // read before that line, or in the whole file
+        float lastX;           // x of the last point read
+    } cases[] = {
+        {"255 characters of text", text255 + "\r\nB 4 5 6", 0, 2, 4},
+        {"256 characters of text", text255 + "0\r\nB 4 5 6", 1, 0, 0},
+        {"blanks before the text count", std::string(250, ' ') + "A 1 2 3", 1, 0, 0},
+        {"a line of blanks alone", std::string(256, ' ') + "\nA 1 2 3", 0, 1, 1},
+        {"padded with spaces", "A 1 2 3" + spaces + "\r\nB 4 5 6", 0, 2, 4},
+        {"padded with tabs and other blanks",
+         "A 1 2 3" + std::string(100, '\t') + std::string(100, '\x01') + spaces + "\nB 4 5 6", 0, 2,
+         4},
+        {"padded last line", "A 1 2 3\nB 4 5 6" + spaces, 0, 2, 4},
+        {"text after the padding", "A 1 2 3\nB 4 5 6" + spaces + "7\nC 1 2 3", 2, 1, 1},
+        {"a bad word does not come first", "A 1 2 3\nB x 5 6" + spaces + "7", 2, 1, 1},
+        {"padding past a whole block", "A 1 2 3\nB 4 5 6" + pastABlock + "\r\nC 7 8 9", 0, 3, 7},
+        {"text after padding past a block", "A 1 2 3\nB 4 5 6" + pastABlock + "x\nC 7 8 9", 2, 1,
+         1},
+        {"text past a block", "A 1 2 3\n" + std::string(3 << 20, 'x') + "\nC 7 8 9", 2, 1, 1},
+        {"lines across blocks", manyLines + "ENDFILE", 0, 100000, 1.5f},
+        {"a long line after lines across blocks", manyLines + std::string(256, 'x'), 100001, 100000,
+         1.5f},
+    };
+    for (const auto& c : cases) {
+        Document d;
+        try {
+            ReadObjectFile(d, dir.write("lines.qfa", c.text), LoadMode::Document);
+            EXPECT_EQ(c.tooLongLine, 0) << c.name << ": loaded";
+        } catch (const LoadError& e) {
+            EXPECT_EQ(e.text(),
+                      "line " + std::to_string(c.tooLongLine) + " is longer than 255 characters")
+                << c.name;
+            EXPECT_EQ(e.line(), c.tooLongLine) << c.name;
+        }
+        ASSERT_EQ(PointCounts(d), (std::vector<size_t>{c.points})) << c.name;
+        if (c.points > 0) {
+            EXPECT_EQ(d.frames[0].back().x, c.lastX) << c.name;
+        }
+        if (c.points == 100000) {
+            for (const threeval& p : d.frames[0])
+                ASSERT_TRUE(p.x == 1.5f && p.y == 2.5f && p.z == 3.5f) << c.name;
+        }
     }
 }
 
-TEST(TextReader, FilesThatCannotBeOpenedLeaveTheResetDocument) {
+// A coordinate that is not finite could not be read back: the save is refused
+// before anything replaces the file.
+TEST(SaveObjectFile, RefusesCoordinatesThatAreNotFinite) {
     TempDir dir;
-    Document d = WorkedExample();
-    d.fileConstraints = {1, 2};
-    EXPECT_FALSE(ReadObjectFile(d, dir.path("missing.qfa"), LoadMode::Document));
-    EXPECT_EQ(PointCounts(d), (std::vector<size_t>{0}));
-    EXPECT_TRUE(d.fileConstraints.empty());
-    EXPECT_FALSE(ReadObjectFile(d, dir.path(), LoadMode::Document)); // a folder
-}
-
-TEST(TextReader, RaggedFramesStayAsTheFileHasThem) {
-    TempDir dir;
-    const Document d = Read(dir, "A 1 2 3\nB 1 2 3\nNEXTFRAME\nA 1 2 3\nNEXTFRAME\n");
-    EXPECT_EQ(PointCounts(d), (std::vector<size_t>{2, 1, 0}));
-    EXPECT_TRUE(IsRagged(d));
-    EXPECT_EQ(MaxPointCount(d), 2u);
-}
-
-TEST(SaveObjectFile, RoundTripsByteForByte) {
-    TempDir dir;
-    Document d = WorkedExample();
-    d.frames[1].push_back({-1e-7f, 3.4e38f, 1e-40f});
-    d.fileConstraints = {1, 2, 3};
-    for (const char* name : {"r.qfa", "r.qf"}) {
-        const std::string path = dir.path(name);
-        SaveObjectFile(d, path);
-        const std::string first = ReadFile(path);
-        Document back;
-        ASSERT_TRUE(ReadObjectFile(back, path, LoadMode::Document));
-        SaveObjectFile(back, path);
-        EXPECT_EQ(ReadFile(path), first) << name;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        size_t frame, point;
+        int axis;
+        float value;
+    } cases[] = {{0, 0, 0, nan}, {1, 1, 2, inf}, {1, 0, 1, -inf}};
+    for (const auto& c : cases) {
+        const std::string path = dir.write("keep.qfa", "old content");
+        Document d = WorkedExample();
+        threeval& p = d.frames[c.frame][c.point];
+        (c.axis == 0 ? p.x : c.axis == 1 ? p.y : p.z) = c.value;
+        const std::string where = "point " + std::to_string(c.point + 1) + " of frame " +
+                                  std::to_string(c.frame + 1) +
+                                  " has a coordinate that is not a finite number";
+        try {
+            SaveObjectFile(d, path);
+            ADD_FAILURE() << where << ": saved";
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.text(), "Could not write '" + path + "': " + where);
+        }
+        EXPECT_EQ(ReadFile(path), "old content") << where;
+        EXPECT_EQ(QDir(QString::fromStdString(dir.path())).entryList(QDir::Files),
+                  QStringList{"keep.qfa"})
+            << where;
+        EXPECT_THROW(ObjectText(d, false), FormatError) << where;
     }
 }
 

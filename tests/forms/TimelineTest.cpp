@@ -174,6 +174,31 @@ TEST_F(Timeline, FrameCommandsCopyInsertAndDeleteWholeFrames) {
     }
 }
 
+// The style draws every tick at every repaint, and playback repaints the track
+// bar at every step: the ticks never outnumber the groove's pixel columns, and
+// up to that many frames every position keeps its tick.
+TEST_F(Timeline, TickMarksStayWithinOnePerPixelColumnAsTheFramesChange) {
+    openAnimation(3);
+    const int groove = GrooveWidth(*main().trcFrame);
+    ASSERT_GT(groove, 100);
+    const auto interval = [this] { return main().trcFrame->tickInterval(); };
+    EXPECT_EQ(interval(), 1);
+    openAnimation(groove + 1); // one position per column
+    EXPECT_EQ(interval(), 1);
+    main().mniAddToEnd->trigger();
+    EXPECT_EQ(interval(), 2);
+    prompts.answers = {Answer::OK};
+    main().btnSub->click();
+    EXPECT_EQ(interval(), 1);
+    prompts.log.clear();
+    main().mniInsert->trigger();
+    EXPECT_EQ(interval(), 2);
+    openAnimation(3 * groove + 2);
+    EXPECT_EQ(interval(), 4);
+    openAnimation(2);
+    EXPECT_EQ(interval(), 1);
+}
+
 TEST_F(Timeline, TheOnlyFrameIsNotDeleted) {
     openAnimation(1);
     main().btnSub->click();

@@ -96,5 +96,20 @@ TEST(Timeline, AFrameThatIsNotThereIsAListIndexError) {
     EXPECT_EQ(Tags(d), (std::vector<int>{0, 1, 2}));
 }
 
+// A tick at every position while they fit the groove's columns, else the
+// fewest ticks that leave at most one per column.
+TEST(TrackBarTickInterval, AtMostOneTickPerPixelColumn) {
+    const struct {
+        int range, groove, interval;
+    } cases[] = {
+        {0, 190, 1},   {1, 190, 1},       {190, 190, 1}, {191, 190, 2}, {380, 190, 2},
+        {381, 190, 3}, {83999, 190, 443}, {7, 0, 7}, // a groove not laid out yet counts as one
+                                                     // column
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TrackBarTickInterval(c.range, c.groove), c.interval)
+            << c.range << " over " << c.groove;
+}
+
 } // namespace
 } // namespace qfa

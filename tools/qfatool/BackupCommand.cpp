@@ -118,11 +118,15 @@ int Extract(const std::string& archive, const std::string& index, const std::str
                    index + "'");
         return 1;
     }
-    const std::optional<qfa::BackupReader> reader = Open(archive);
-    if (!reader)
-        return 1;
+    // The record alone is read, not the whole archive.
     qfa::Document document;
-    const std::string problem = reader->read(static_cast<size_t>(*k), document);
+    std::string problem;
+    try {
+        problem = qfa::ReadBackupRecord(archive, static_cast<size_t>(*k), document);
+    } catch (const qfa::Error& e) {
+        PrintError(e.text());
+        return 1;
+    }
     if (!problem.empty()) {
         PrintError(archive + ": " + problem);
         return 1;
