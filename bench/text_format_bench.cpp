@@ -15,6 +15,10 @@
 #include <random>
 #include <string>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 namespace {
 
 constexpr size_t kTargetBytes = 56u << 20; // at least 50 MB of text
@@ -113,7 +117,8 @@ void BM_Save(benchmark::State& state) {
 }
 
 // Formats the same floats with to_chars (shortest form) into a buffer, one a
-// line, and writes the text to a file the same way.
+// line, and writes the text to a file the same way, synced to disk as the
+// save is.
 void BM_SaveBaseline(benchmark::State& state) {
     Fixture& f = Data();
     std::string text;
@@ -128,6 +133,11 @@ void BM_SaveBaseline(benchmark::State& state) {
         }
         std::FILE* out = std::fopen(f.output.c_str(), "wb");
         std::fwrite(text.data(), 1, text.size(), out);
+        // The save syncs its file to disk before it replaces the old one.
+        std::fflush(out);
+#ifndef _WIN32
+        ::fdatasync(::fileno(out));
+#endif
         std::fclose(out);
         benchmark::DoNotOptimize(text.data());
     }
