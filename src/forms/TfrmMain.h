@@ -142,6 +142,8 @@ private:
     void connectHandlers();
     void applyFileKind(bool animation);
     void refreshAfterLoad();
+    void failedOpen(LoadMode mode);
+    void afterFailedLoad(LoadMode mode);
     void setCaptionForPath(const std::string& path);
     void setEditText(const QString& text);
     void paintScene(const Selection& selected);
