@@ -612,10 +612,10 @@ TEST_F(Files, AnEntryOutsideTheGameFolderIsNotOpened) {
 TEST_F(Files, OtherRefusesADeviceOrAPipeAtOnce) {
     writeStandardGame();
     start();
-    std::vector<QString> special = {"/dev/zero"};
+    std::vector<QString> devices = {"/dev/zero"};
     if (MakeFifo(dir.path("pipe.qfa")))
-        special.push_back(Q(dir.path("pipe.qfa")));
-    for (const QString& path : special) {
+        devices.push_back(Q(dir.path("pipe.qfa")));
+    for (const QString& path : devices) {
         prompts.log.clear();
         prompts.fileNames = {path};
         main().popItems->trigger(static_cast<int>(main().popItems->entries().size()) - 1);

@@ -24,7 +24,12 @@ namespace {
 
 using Kind = ScriptedPrompts::Shown::Kind;
 
-class Startup : public EditorFixture {};
+class Startup : public EditorFixture {
+protected:
+    // Start-up stopped at the third picture: slots after it empty, no skeleton,
+    // no restore list, and the open menu works.
+    void expectStoppedAtTheImages();
+};
 
 TEST_F(Startup, WithEverythingInPlaceShowsTheBlankEditor) {
     writeStandardGame();
@@ -144,6 +149,24 @@ TEST_F(Startup, AMissingBodyPartImageStopsStartUpThereButLeavesTheMenuUsable) {
     const auto errors = prompts.texts(Kind::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors[0].contains("noga.bmp")) << errors[0].toStdString();
+    expectStoppedAtTheImages();
+}
+
+TEST_F(Startup, ABodyPartImageThatIsAPipeIsRefusedAtOnce) {
+    writeStandardGame();
+    QFile::remove(ToFsPath(gamePath("trovak-gfx/noga.bmp")));
+    if (!MakeFifo(gamePath("trovak-gfx/noga.bmp")))
+        GTEST_SKIP() << "no named pipes here";
+    start(); // loading the picture would wait for a writer for ever
+    EXPECT_EQ(
+        prompts.texts(Kind::Error),
+        std::vector<QString>{"Could not open file!\n" +
+                             QString::fromStdString(ToNativeSeparators("trovak-gfx/noga.bmp")) +
+                             ": not a regular file"});
+    expectStoppedAtTheImages();
+}
+
+void Startup::expectStoppedAtTheImages() {
     EXPECT_TRUE(state.partBitmaps[1] && !state.partBitmaps[1]->isNull());
     EXPECT_TRUE(state.partBitmaps[2] && state.partBitmaps[2]->isNull()); // new and empty
     EXPECT_FALSE(state.partBitmaps[3]);

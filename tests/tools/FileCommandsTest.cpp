@@ -136,10 +136,10 @@ TEST(Qfatool, HelpExplainsEverySubcommandAndUsageErrorsFail) {
 TEST(Qfatool, ADeviceOrPipeIsRefusedAtOnce) {
     TempDir dir;
     const std::string fifo = dir.path("pipe.qfa");
-    std::vector<std::string> special = {"/dev/zero"};
+    std::vector<std::string> devices = {"/dev/zero"};
     if (test::MakeFifo(fifo))
-        special.push_back(fifo);
-    for (const std::string& path : special) {
+        devices.push_back(fifo);
+    for (const std::string& path : devices) {
         if (!Exists(path))
             continue;
         // /dev/zero never ends and a pipe blocks on open: both came back only

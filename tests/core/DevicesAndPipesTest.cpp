@@ -16,7 +16,7 @@
 namespace qfa {
 namespace {
 
-TEST(SpecialFiles, EveryReaderRefusesAnythingButARegularFile) {
+TEST(DevicesAndPipes, EveryReaderRefusesAnythingButARegularFile) {
     test::TempDir dir;
     const std::string fifo = dir.path("pipe.qfa");
     const bool haveFifo = test::MakeFifo(fifo);
@@ -24,15 +24,15 @@ TEST(SpecialFiles, EveryReaderRefusesAnythingButARegularFile) {
     const std::string real = dir.write("real.qfa", "1 2 3 4");
     const bool haveLink =
         QFile::link(QFileInfo(ToFsPath(real)).fileName(), ToFsPath(link)); // relative link
-    std::vector<std::string> special;
+    std::vector<std::string> devices;
     if (QFileInfo::exists("/dev/zero"))
-        special.push_back("/dev/zero");
+        devices.push_back("/dev/zero");
     if (haveFifo)
-        special.push_back(fifo);
-    if (special.empty())
+        devices.push_back(fifo);
+    if (devices.empty())
         GTEST_SKIP() << "no device or pipe to try";
 
-    for (const std::string& path : special) {
+    for (const std::string& path : devices) {
         SCOPED_TRACE(path);
         LineReader reader;
         EXPECT_FALSE(reader.open(path));
