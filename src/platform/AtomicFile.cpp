@@ -104,12 +104,16 @@ void AtomicFile::sync() {
     if (Fault())
         if (const int code = Fault()(FileStep::Sync, none))
             fail(PlatformReason(code));
+    const int fd = file_.handle();
 #ifdef _WIN32
-    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(file_.handle()));
+    // Without a descriptor of its own there is nothing to flush here; the
+    // commit's own flush still runs.
+    if (fd < 0)
+        return;
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
     if (handle == INVALID_HANDLE_VALUE || !FlushFileBuffers(handle))
         fail(PlatformReason(static_cast<int>(GetLastError())));
 #else
-    const int fd = file_.handle();
 #if defined(__APPLE__)
     const int result = fd < 0 ? -1 : ::fsync(fd);
 #else
