@@ -3,6 +3,7 @@
 #include "TextFormat.h"
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
+#include "platform/LineReader.h"
 #include "platform/LittleEndian.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
@@ -153,6 +154,40 @@ std::string AnimationFilePath(std::string_view gameDir, std::string_view entry) 
     return path;
 }
 
+std::string BackupListPath(std::string_view archivePath) {
+    std::string path(archivePath);
+    size_t nameStart = 0;
+    for (size_t i = 0; i < path.size(); ++i)
+        if (IsPathSeparator(path[i]))
+            nameStart = i + 1;
+    const size_t dot = path.rfind('.');
+    // A dot that starts the name ("dir/.qfc") is not an extension.
+    if (dot != std::string::npos && dot > nameStart)
+        path.erase(dot);
+    return path + ".lst";
+}
+
+std::string BackupListText(const std::vector<std::string>& fileList) {
+    std::string text;
+    for (size_t i = kFirstAnimationEntry; i < fileList.size(); ++i) {
+        if (i > kFirstAnimationEntry)
+            text += "\r\n";
+        text += fileList[i];
+    }
+    return text;
+}
+
+bool AnyAnimationFileOpens(std::string_view gameDir, const std::vector<std::string>& fileList) {
+    for (size_t i = kFirstAnimationEntry; i < fileList.size(); ++i) {
+        if (!EntryStaysInGameDir("anims", fileList[i]))
+            continue;
+        LineReader reader;
+        if (reader.open(AnimationFilePath(gameDir, fileList[i])))
+            return true;
+    }
+    return false;
+}
+
 // ---- writing ----
 
 BackupWriter::BackupWriter(size_t recordCount)
@@ -200,13 +235,27 @@ void BackupWriter::commit(std::string_view path) const {
 
 void MakeBackupArchive(std::string_view archivePath, std::string_view gameDir,
                        const std::vector<std::string>& fileList, Document& document,
-                       const BackupLoader& loader) {
+                       const BackupLoader& loader, const BackupRefusal& refused) {
     BackupWriter writer(BackupRecordCount(fileList.size()));
     for (size_t i = kFirstAnimationEntry; i < fileList.size(); ++i) {
-        loader(AnimationFilePath(gameDir, fileList[i]), document);
+        const std::string path = AnimationFilePath(gameDir, fileList[i]);
+        if (EntryStaysInGameDir("anims", fileList[i])) {
+            loader(path, document);
+        } else {
+            // Archived as a file that cannot be opened.
+            ResetForLoad(document, LoadMode::Document);
+            if (refused)
+                refused(path);
+        }
         writer.add(document);
     }
-    writer.commit(archivePath);
+    // Opened first, so that a place where the archive cannot go is named as
+    // such; then the list is put in place before the archive: a failure
+    // between the two leaves no archive, and the next start makes both again.
+    AtomicFile archive(archivePath);
+    WriteFileAtomically(BackupListPath(archivePath), BackupListText(fileList));
+    archive.write(writer.bytes());
+    archive.commit();
 }
 
 // ---- reading ----
@@ -219,19 +268,34 @@ BackupReader::BackupReader(std::string bytes) : bytes_(std::move(bytes)) {
         slotCount_ = static_cast<size_t>(LoadI32LE(bytes_.data())) / 4;
 }
 
-BackupReader BackupReader::FromFile(std::string_view path) {
+namespace {
+
+FileError ArchiveReadError(std::string_view path, const std::string& reason) {
+    return FileError("Could not read '" + ToNativeSeparators(path) + "': " + reason);
+}
+
+// Opens the archive for reading; a folder, a device or a pipe is refused
+// before it is opened, so nothing waits on it.
+void OpenArchive(QFile& file, std::string_view path) {
     const QString fsPath = ToFsPath(path);
-    const auto fail = [&](const std::string& reason) {
-        return FileError("Could not read '" + ToNativeSeparators(path) + "': " + reason);
-    };
-    if (QFileInfo(fsPath).isDir())
-        throw fail("it is a folder");
-    QFile file(fsPath);
+    const QFileInfo info(fsPath);
+    if (info.isDir())
+        throw ArchiveReadError(path, "it is a folder");
+    if (info.exists() && !info.isFile())
+        throw ArchiveReadError(path, "not a regular file");
+    file.setFileName(fsPath);
     if (!file.open(QIODevice::ReadOnly))
-        throw fail(EncodeText(file.errorString()));
+        throw ArchiveReadError(path, EncodeText(file.errorString()));
+}
+
+} // namespace
+
+BackupReader BackupReader::FromFile(std::string_view path) {
+    QFile file;
+    OpenArchive(file, path);
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw fail(EncodeText(file.errorString()));
+        throw ArchiveReadError(path, EncodeText(file.errorString()));
     return BackupReader(std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
 
@@ -254,15 +318,9 @@ std::string BackupReader::read(size_t k, Document& document) const {
 }
 
 std::string ReadBackupRecord(std::string_view path, size_t k, Document& document) {
-    const QString fsPath = ToFsPath(path);
-    const auto fail = [&](const std::string& reason) {
-        return FileError("Could not read '" + ToNativeSeparators(path) + "': " + reason);
-    };
-    if (QFileInfo(fsPath).isDir())
-        throw fail("it is a folder");
-    QFile file(fsPath);
-    if (!file.open(QIODevice::ReadOnly))
-        throw fail(EncodeText(file.errorString()));
+    const auto fail = [&](const std::string& reason) { return ArchiveReadError(path, reason); };
+    QFile file;
+    OpenArchive(file, path);
     // size bytes from at, all of them, or FileError.
     const auto readAt = [&](uint64_t at, uint64_t size) {
         std::string bytes(size, '\0');
@@ -297,21 +355,102 @@ std::string ReadBackupRecord(std::string_view path, size_t k, Document& document
 
 // ---- restoring ----
 
+namespace {
+
+// Lines split at LF, a CR before it dropped; "" gives one empty line.
+std::vector<std::string> SplitLines(std::string_view text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (;;) {
+        const size_t lf = text.find('\n', start);
+        std::string_view line = text.substr(start, lf == std::string_view::npos ? lf : lf - start);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        lines.emplace_back(line);
+        if (lf == std::string_view::npos)
+            return lines;
+        start = lf + 1;
+    }
+}
+
+std::string Quoted(const std::string& entry) {
+    return "\"" + entry + "\"";
+}
+
+// Refuses the restore when the list kept beside the archive names other
+// entries than the file list does now: records are found by position only.
+void CheckBackupList(std::string_view archivePath, const std::vector<std::string>& fileList) {
+    const std::string listPath = BackupListPath(archivePath);
+    const QFileInfo info(ToFsPath(listPath));
+    if (!info.exists())
+        return; // made before the list was kept: by position, as ever
+    const auto fail = [&](const std::string& reason) {
+        return FileError("Could not read '" + ToNativeSeparators(listPath) + "': " + reason +
+                         ". Nothing was restored.");
+    };
+    if (!info.isFile())
+        throw fail(info.isDir() ? "it is a folder" : "not a regular file");
+    QFile file(info.filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        throw fail(EncodeText(file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw fail(EncodeText(file.errorString()));
+    const std::string_view kept(bytes.constData(), static_cast<size_t>(bytes.size()));
+    if (kept == BackupListText(fileList))
+        return;
+    const std::vector<std::string> made = SplitLines(kept);
+    const std::vector<std::string> now(
+        fileList.begin() +
+            static_cast<std::ptrdiff_t>(std::min<size_t>(kFirstAnimationEntry, fileList.size())),
+        fileList.end());
+    if (made == now)
+        return; // the same entries with other line ends
+    size_t k = 0;
+    while (k < made.size() && k < now.size() && made[k] == now[k])
+        ++k;
+    std::string what;
+    if (k < made.size() && k < now.size())
+        what = "record " + Num(k) + " was made from " + Quoted(made[k]) +
+               ", but the file list now names " + Quoted(now[k]) + " there";
+    else if (k < made.size())
+        what = "record " + Num(k) + " was made from " + Quoted(made[k]) +
+               ", but the file list now ends before it";
+    else
+        what = "the file list now names " + Quoted(now[k]) + " for record " + Num(k) +
+               ", which the backup does not hold";
+    throw FormatError("The file list has changed since the backup was made (" +
+                      ToNativeSeparators(listPath) + "): " + what + ". Nothing was restored.");
+}
+
+// The file at path holds at least one point, as far as it reads.
+bool HoldsPoints(const std::string& path) {
+    Document current;
+    try {
+        ReadObjectFile(current, path, LoadMode::Document);
+    } catch (const Error&) {
+        // What was read before a bad word still counts.
+    }
+    return MaxPointCount(current) > 0;
+}
+
+} // namespace
+
 std::vector<RestoreOutcome>
 RestoreBackupEntries(std::string_view archivePath, std::string_view gameDir,
                      const std::vector<std::string>& fileList, const std::vector<size_t>& entries,
-                     const std::function<void(size_t entry)>& beforeEach) {
+                     const std::function<void(size_t entry)>& beforeEach,
+                     const ConfirmEmptying& confirmEmptying) {
     std::vector<RestoreOutcome> outcomes;
     if (entries.empty())
         return outcomes;
+    // Whatever stops the whole restore is found before anything is written.
+    const BackupReader reader = BackupReader::FromFile(archivePath);
+    if (!reader.tableProblem().empty())
+        throw FormatError("Could not restore from '" + ToNativeSeparators(archivePath) +
+                          "': " + reader.tableProblem());
+    CheckBackupList(archivePath, fileList);
     Document document;
-    std::optional<BackupReader> reader;
-    std::string archiveProblem;
-    try {
-        reader.emplace(BackupReader::FromFile(archivePath));
-    } catch (const FileError& e) {
-        archiveProblem = e.text();
-    }
     for (const size_t k : entries) {
         if (beforeEach)
             beforeEach(k);
@@ -321,15 +460,21 @@ RestoreBackupEntries(std::string_view archivePath, std::string_view gameDir,
             outcome.problem = "the file list has no entry for record " + Num(k);
             continue;
         }
-        outcome.path = AnimationFilePath(gameDir, fileList[kFirstAnimationEntry + k]);
-        if (!reader) {
-            outcome.problem = archiveProblem;
+        const std::string& entry = fileList[kFirstAnimationEntry + k];
+        outcome.path = AnimationFilePath(gameDir, entry);
+        if (!EntryStaysInGameDir("anims", entry)) {
+            outcome.problem = "the file lies outside the game folder";
             continue;
         }
         // Nothing is written from a record that was not read whole.
-        outcome.problem = reader->read(k, document);
+        outcome.problem = reader.read(k, document);
         if (!outcome.problem.empty())
             continue;
+        if (confirmEmptying && MaxPointCount(document) == 0 && HoldsPoints(outcome.path) &&
+            !confirmEmptying(k, outcome.path)) {
+            outcome.skipped = true;
+            continue;
+        }
         try {
             SaveObjectFile(document, outcome.path);
         } catch (const Error& e) {

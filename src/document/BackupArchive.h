@@ -63,18 +63,33 @@ private:
     std::string bytes_;
 };
 
+// The list of the archive's entries kept beside it: archivePath with its
+// extension (or none) replaced by ".lst", as "backup.qfc" -> "backup.lst".
+std::string BackupListPath(std::string_view archivePath);
+// The animation entries (file-list entries from index 6 on), one a line, CR LF
+// between lines.
+std::string BackupListText(const std::vector<std::string>& fileList);
+
+// True when at least one animation entry names a file inside the game folder
+// that can be opened for reading. Nothing is read.
+bool AnyAnimationFileOpens(std::string_view gameDir, const std::vector<std::string>& fileList);
+
 // Loads one file into the document. It must leave a file that cannot be opened
 // as the reset document (one frame with no points, no constraints).
 using BackupLoader = std::function<void(const std::string& filePath, Document& document)>;
+// Told of an entry that leaves the game folder, which is not read and is
+// archived as the reset document.
+using BackupRefusal = std::function<void(const std::string& filePath)>;
 
 // Archives every entry of fileList from index 6 on, in order, loading each
 // file into `document` (the working buffer, which afterwards holds the last
 // file loaded) and writing the archive to archivePath. Six entries or fewer
-// give an empty archive. Errors from the loader or the write propagate, and
-// then no archive is written.
+// give an empty archive. The list of entries goes to BackupListPath first, so
+// that an archive never lies beside a list that is not its own. Errors from
+// the loader or the write propagate, and then no archive is written.
 void MakeBackupArchive(std::string_view archivePath, std::string_view gameDir,
                        const std::vector<std::string>& fileList, Document& document,
-                       const BackupLoader& loader);
+                       const BackupLoader& loader, const BackupRefusal& refused = {});
 
 // What `qfatool backup list` shows of a record.
 struct BackupRecordInfo {
@@ -131,19 +146,31 @@ std::string ReadBackupRecord(std::string_view path, size_t k, Document& document
 
 // The outcome of restoring one entry.
 struct RestoreOutcome {
-    size_t entry = 0;    // record k, file-list entry 6 + k
-    std::string path;    // the file written, or that would have been
-    std::string problem; // empty when the file was written
+    size_t entry = 0;     // record k, file-list entry 6 + k
+    std::string path;     // the file written, or that would have been
+    std::string problem;  // empty when the file was written or skipped
+    bool skipped = false; // the user chose not to empty the file
 };
+
+// Asked before a record that holds no points is written over a file that
+// holds points; false skips that entry.
+using ConfirmEmptying = std::function<bool(size_t entry, const std::string& path)>;
 
 // Writes each entry's file from its record, in the order given. The work
 // happens in a document of its own, so the open one is never touched. An entry
-// whose record is missing or damaged, or whose file cannot be written, is
-// skipped with the reason, and the rest go on. beforeEach, if given, runs
-// before each entry is worked on.
+// whose record is missing or damaged, whose file lies outside the game folder
+// or cannot be written, is passed over with the reason, and the rest go on.
+// beforeEach, if given, runs before each entry is worked on.
+//
+// Nothing at all is written, and an Error says why, when the archive cannot be
+// read (FileError naming it and the reason), its offset table is damaged, or
+// the list kept beside it (BackupListPath) names other entries than fileList
+// does now (FormatError naming the first that differs). An archive without a
+// list restores by position alone.
 std::vector<RestoreOutcome>
 RestoreBackupEntries(std::string_view archivePath, std::string_view gameDir,
                      const std::vector<std::string>& fileList, const std::vector<size_t>& entries,
-                     const std::function<void(size_t entry)>& beforeEach = {});
+                     const std::function<void(size_t entry)>& beforeEach = {},
+                     const ConfirmEmptying& confirmEmptying = {});
 
 } // namespace qfa

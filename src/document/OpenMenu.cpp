@@ -46,6 +46,37 @@ std::string PredefinedFilePath(const std::string& gameDir, const std::vector<std
     return gameDir + Dir(k >= kObjectEntries ? "anims" : "objects") + fileList[k];
 }
 
+bool EntryStaysInGameDir(std::string_view folder, std::string_view entry) {
+    if (!entry.empty() && IsPathSeparator(entry.front()))
+        return false;
+    const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (entry.size() >= 2 && isLetter(entry[0]) && entry[1] == ':')
+        return false;
+    // Depth below the game folder, counted name by name: the folder is one down.
+    long long depth = folder.empty() ? 0 : 1;
+    size_t start = 0;
+    while (start <= entry.size()) {
+        size_t end = start;
+        while (end < entry.size() && !IsPathSeparator(entry[end]))
+            ++end;
+        const std::string_view name = entry.substr(start, end - start);
+        if (name == "..") {
+            if (--depth < 0)
+                return false;
+        } else if (!name.empty() && name != ".") {
+            ++depth;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+bool PredefinedEntryStaysInGameDir(const std::vector<std::string>& fileList, int k) {
+    if (k < 0 || static_cast<size_t>(k) >= fileList.size())
+        throw ListIndexError(k);
+    return EntryStaysInGameDir(k >= kObjectEntries ? "anims" : "objects", fileList[k]);
+}
+
 std::string RestoreListLine(const std::vector<std::string>& fileList,
                             const std::vector<std::string>& captionList, size_t i) {
     if (i >= captionList.size())

@@ -41,6 +41,14 @@ std::vector<MenuEntry> BuildOpenMenuEntries(const std::vector<std::string>& capt
 std::string PredefinedFilePath(const std::string& gameDir, const std::vector<std::string>& fileList,
                                int k);
 
+// Whether folder ("anims" or "objects") + separator + entry stays inside the
+// game folder. An absolute entry (a leading "/" or "\", or a drive such as
+// "c:") or one whose ".." climb above the game folder is neither opened,
+// archived nor restored. Either separator counts; the rest is used as written.
+bool EntryStaysInGameDir(std::string_view folder, std::string_view entry);
+// The same for predefined file k.
+bool PredefinedEntryStaysInGameDir(const std::vector<std::string>& fileList, int k);
+
 // The restore list's line for file entry i (6 or more): caption i + " (" +
 // file entry i + ")". Throws ListIndexError when caption i is missing.
 std::string RestoreListLine(const std::vector<std::string>& fileList,

@@ -6,6 +6,7 @@
 #include "forms/TfrmMessage.h"
 #include "forms/TfrmRestore.h"
 #include "platform/Errors.h"
+#include "platform/Paths.h"
 #include "platform/Text.h"
 
 #include <QDialog>
@@ -16,20 +17,33 @@
 namespace qfa {
 
 void TfrmMain::MakeBackup() {
+    // A wrong or empty game folder would give an archive of empty records,
+    // kept for good, which a restore would write over every animation. Told
+    // once, before anything is read; no archive means the next start tries again.
+    if (BackupRecordCount(state_.fileList.size()) > 0 &&
+        !AnyAnimationFileOpens(state_.document.gameDir, state_.fileList)) {
+        prompts_.showMessage(
+            "No backup was made: not one animation file of the game could be opened in \"" +
+            DecodeText(PathForMessage(state_.document.gameDir, {})) +
+            "\". The backup will be made at the next start.");
+        return;
+    }
     frmMessage->showWait("Please wait, creating backup file");
     // A game file with a bad word is archived as far as it reads; its error
     // ends start-up, as any start-up error does, once the archive is whole.
     std::exception_ptr firstLoadError;
     try {
-        MakeBackupArchive(kBackupFileName, state_.document.gameDir, state_.fileList,
-                          state_.document, [&](const std::string& path, Document&) {
-                              try {
-                                  LoadObjectFile(path, LoadMode::Document);
-                              } catch (const LoadError&) {
-                                  if (!firstLoadError)
-                                      firstLoadError = std::current_exception();
-                              }
-                          });
+        MakeBackupArchive(
+            kBackupFileName, state_.document.gameDir, state_.fileList, state_.document,
+            [&](const std::string& path, Document&) {
+                try {
+                    LoadObjectFile(path, LoadMode::Document);
+                } catch (const LoadError&) {
+                    if (!firstLoadError)
+                        firstLoadError = std::current_exception();
+                }
+            },
+            [&](const std::string&) { failedOpen(LoadMode::Document); });
     } catch (const Error& error) {
         frmMessage->hide();
         // No archive was left behind, so the next start tries again.
@@ -59,19 +73,45 @@ void TfrmMain::RestoreFromBackup() {
     // The restore leaves the open document alone, so a playback tick that comes
     // while the wait window paints finds it whole.
     size_t ordinal = 0;
-    const std::vector<RestoreOutcome> outcomes = RestoreBackupEntries(
-        kBackupFileName, state_.document.gameDir, state_.fileList, entries, [&](size_t) {
-            ++ordinal;
-            frmMessage->showWait(
-                QString("Please wait, restoring file %1 / %2").arg(ordinal).arg(entries.size()));
-        });
+    const auto announce = [&](size_t) {
+        ++ordinal;
+        frmMessage->showWait(
+            QString("Please wait, restoring file %1 / %2").arg(ordinal).arg(entries.size()));
+    };
+    const auto confirmEmptying = [&](size_t k, const std::string& path) {
+        return prompts_.ask(QString("Record %1 holds no points; restoring it empties %2. Restore "
+                                    "it anyway?")
+                                .arg(k)
+                                .arg(DecodeText(PathForMessage(path, {}))),
+                            "Restore?", Question::YesNo) == Answer::Yes;
+    };
+    std::vector<RestoreOutcome> outcomes;
+    try {
+        outcomes = RestoreBackupEntries(kBackupFileName, state_.document.gameDir, state_.fileList,
+                                        entries, announce, confirmEmptying);
+    } catch (const Error& error) {
+        // An archive that cannot be read, or that no longer matches the file
+        // list: one message, and nothing was written.
+        frmMessage->hide();
+        prompts_.showMessage(DecodeText(ShowControlCharacters(error.text())));
+        return;
+    }
     frmMessage->hide();
     QString failures;
-    for (const RestoreOutcome& outcome : outcomes)
-        if (!outcome.problem.empty())
+    QString skipped;
+    for (const RestoreOutcome& outcome : outcomes) {
+        if (outcome.skipped)
+            skipped += "\n" + DecodeText(outcome.path);
+        else if (!outcome.problem.empty())
             failures += "\n" + DecodeText(outcome.path) + ": " + DecodeText(outcome.problem);
+    }
+    QString report;
     if (!failures.isEmpty())
-        prompts_.showMessage("These files could not be restored:" + failures);
+        report = "These files could not be restored:" + failures;
+    if (!skipped.isEmpty())
+        report += (report.isEmpty() ? "" : "\n\n") + QString("These files were skipped:") + skipped;
+    if (!report.isEmpty())
+        prompts_.showMessage(report);
 }
 
 } // namespace qfa

@@ -23,9 +23,7 @@ void TfrmMain::LoadObjectFile(const std::string& path, LoadMode mode) {
     ResetForLoad(state_.document, mode);
     LineReader reader(kMaxLineLength);
     if (!reader.open(path)) {
-        prompts_.showMessage("Could not open file!");
-        // The document is the reset one: bring the window in step with it.
-        refreshAfterLoad();
+        failedOpen(mode);
         return;
     }
     const bool animation = IsAnimationPath(path);
@@ -38,12 +36,33 @@ void TfrmMain::LoadObjectFile(const std::string& path, LoadMode mode) {
     state_.view.viewOffsetY = 0;
     try {
         ReadObjectText(reader, state_.document, mode);
-    } catch (const Error&) {
+    } catch (const LoadError& error) {
         // What was read before the bad word stays; the window shows it.
-        refreshAfterLoad();
+        afterFailedLoad(mode);
+        // The box says where: the file, relative to the game folder, and the line.
+        throw LoadError(error.text() + "\n" + PathForMessage(path, state_.document.gameDir) +
+                            ", line " + std::to_string(error.line()),
+                        error.line());
+    } catch (const Error&) {
+        afterFailedLoad(mode);
         throw;
     }
     refreshAfterLoad();
+}
+
+void TfrmMain::failedOpen(LoadMode mode) {
+    prompts_.showMessage("Could not open file!");
+    // The document is the reset one: bring the window in step with it.
+    afterFailedLoad(mode);
+}
+
+void TfrmMain::afterFailedLoad(LoadMode mode) {
+    refreshAfterLoad();
+    // fileName still names the file open before, or the one that stopped
+    // half-way: Save would overwrite it with what little the document holds.
+    // Save As stays as the file kind left it, to keep what was read.
+    if (mode == LoadMode::Document)
+        btnSave->setEnabled(false);
 }
 
 void TfrmMain::applyFileKind(bool animation) {
@@ -91,8 +110,14 @@ void TfrmMain::btnLoadMouseDown(int x, int y) {
 }
 
 void TfrmMain::predefdClick(int tag) {
-    LoadObjectFile(PredefinedFilePath(state_.document.gameDir, state_.fileList, tag),
-                   LoadMode::Document);
+    const std::string path = PredefinedFilePath(state_.document.gameDir, state_.fileList, tag);
+    if (!PredefinedEntryStaysInGameDir(state_.fileList, tag)) {
+        // Handled as a file that cannot be opened.
+        ResetForLoad(state_.document, LoadMode::Document);
+        failedOpen(LoadMode::Document);
+        return;
+    }
+    LoadObjectFile(path, LoadMode::Document);
 }
 
 void TfrmMain::bydialogClick() {

@@ -42,6 +42,9 @@ void TfrmMain::InitialiseEditor() {
     popItems->clear();
 
     std::optional<Settings> settings = ReadSettings(kSettingsFileName);
+    // Without settings the game folder is only a guess: no archive is made
+    // from it this start.
+    const bool settingsRead = settings.has_value();
     if (!settings) {
         // No usable settings file (the setup dialog was closed without OK or
         // could not write it): go on with what the dialog holds, without
@@ -58,7 +61,7 @@ void TfrmMain::InitialiseEditor() {
 
     LoadFileList();
     BuildOpenMenu();
-    if (!FileExists(kBackupFileName))
+    if (settingsRead && !FileExists(kBackupFileName))
         MakeBackup();
     LoadPartBitmaps();
     LoadObjectFile(state_.document.gameDir + Dir("objects") + "trovak.qf", LoadMode::Skeleton);
@@ -83,6 +86,10 @@ void TfrmMain::LoadPartBitmaps() {
         state_.partBitmaps[i] = std::make_unique<QImage>();
         const std::string path =
             state_.document.gameDir + Dir("trovak-gfx") + std::string(partImageNames[i]) + ".bmp";
+        // A device or a pipe would never end or would block.
+        if (FileExists(path) && !IsRegularFile(path))
+            throw FileError("Could not open file!\n" +
+                            PathForMessage(path, state_.document.gameDir) + ": not a regular file");
         if (!state_.partBitmaps[i]->load(ToFsPath(path), "BMP"))
             throw FileError("Cannot load the bitmap \"" + ToNativeSeparators(path) +
                             "\": the file is missing or is not a readable bitmap");

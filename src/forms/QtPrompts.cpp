@@ -6,12 +6,22 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
 #include <QStringList>
+#include <QStyle>
 #include <QUrl>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace qfa {
 
@@ -55,6 +65,43 @@ int ExecCentred(QMessageBox& box, const QWidget* over) {
     return box.exec();
 }
 
+QRect ScreenArea(const QWidget* owner) {
+    const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+// A message box grows with its text and would push OK off the screen.
+bool TooTallForScreen(const QString& text, const QWidget* owner) {
+    const QRect area = ScreenArea(owner);
+    const QFontMetrics metrics(QApplication::font());
+    const QRect needed = metrics.boundingRect(QRect(0, 0, area.width() / 2, 0),
+                                              Qt::TextWordWrap | Qt::TextExpandTabs, text);
+    return needed.height() > area.height() / 2;
+}
+
+// A long message, such as a list of files, in a read-only field that scrolls,
+// in a box no taller than the screen's free area, with OK always in view.
+void ShowScrollingMessage(const QString& text, QWidget* owner) {
+    QDialog box(owner);
+    box.setWindowTitle(ApplicationTitle());
+    auto* layout = new QVBoxLayout(&box);
+    auto* field = new QPlainTextEdit(text, &box);
+    field->setReadOnly(true);
+    field->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    layout->addWidget(field);
+    layout->addWidget(buttons);
+    const QRect area = ScreenArea(owner);
+    // Room for the window frame, which the screen's free area must hold too.
+    const int frame = 2 * box.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    box.setMaximumSize(area.width(), std::max(area.height() - frame, 100));
+    box.resize(std::min(area.width(), 560), std::min(box.maximumHeight(), area.height() * 2 / 3));
+    CentreOver(box, owner);
+    buttons->button(QDialogButtonBox::Ok)->setFocus();
+    box.exec();
+}
+
 } // namespace
 
 QWidget* QtPrompts::owner() const {
@@ -71,6 +118,10 @@ QWidget* QtPrompts::owner() const {
 void QtPrompts::showMessage(const QString& text) {
     aboutToBlock();
     QWidget* over = owner();
+    if (TooTallForScreen(text, over)) {
+        ShowScrollingMessage(text, over);
+        return;
+    }
     QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::Ok, over);
     ExecCentred(box, over);
 }

@@ -205,7 +205,7 @@ void TfrmMain::Guarded(const std::function<void()>& handler) {
 
 void TfrmMain::showError(const std::exception& error) {
     const auto* own = dynamic_cast<const Error*>(&error);
-    prompts_.errorBox(DecodeText(ShowControlCharacters(own ? own->text() : error.what())));
+    prompts_.errorBox(DecodeText(ShowControlCharactersInLines(own ? own->text() : error.what())));
 }
 
 void TfrmMain::showAtStart() {

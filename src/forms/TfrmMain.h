@@ -151,6 +151,8 @@ private:
     void connectHandlers();
     void applyFileKind(bool animation);
     void refreshAfterLoad();
+    void failedOpen(LoadMode mode);
+    void afterFailedLoad(LoadMode mode);
     void setCaptionForPath(const std::string& path);
     void setEditText(const QString& text);
     // Sets the track bar's maximum and, with it, its tick interval.

@@ -1,10 +1,12 @@
 #pragma once
 // Writes a file through a temporary file beside it and puts it in place only
-// when every byte was written, so a failed save never leaves a damaged or
-// half-written file behind: the old file stays whole.
+// when every byte was written and synced to disk, so a failed save never
+// leaves a damaged or half-written file behind: the old file stays whole.
 
 #include <QSaveFile>
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -13,29 +15,40 @@ namespace qfa {
 class AtomicFile {
 public:
     // Throws FileError ("Could not write '<path>': <reason>") when the target
-    // cannot be written: a read-only file, a folder, a folder we may not write in.
+    // cannot be written: a read-only file, a folder, a device or pipe, a folder
+    // we may not write in.
     explicit AtomicFile(std::string_view path);
     ~AtomicFile(); // discards the temporary file unless commit() ran
 
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
-    // Buffered; throws FileError when the data cannot be written.
+    // Unbuffered: every byte reaches the temporary file before this returns; a
+    // short write is retried with the rest. Throws FileError with the
+    // platform's reason ("No space left on device").
     void write(std::string_view bytes);
-    // Flushes and replaces the target; throws FileError on failure.
+    // Syncs the temporary file to disk and replaces the target; throws
+    // FileError on failure, and the target is then unchanged.
     void commit();
 
 private:
-    void flush();
+    void sync();
     [[noreturn]] void fail(const std::string& reason);
 
     std::string path_;
     QSaveFile file_;
-    std::string buffer_;
     bool committed_ = false;
 };
 
 // Writes all of bytes to path atomically.
 void WriteFileAtomically(std::string_view path, std::string_view bytes);
+
+// A stand-in for the platform in tests, so that every failure of a write or a
+// sync can be met without a full disk. It runs before each write call and
+// each sync of every AtomicFile; it may lower `bytes` to make a short write,
+// and returns 0 to go on or a platform error code (errno) to fail that step.
+enum class FileStep { Write, Sync };
+using FileFault = std::function<int(FileStep step, size_t& bytes)>;
+void SetFileFaultForTesting(FileFault fault); // an empty function removes it
 
 } // namespace qfa

@@ -19,8 +19,14 @@ LineReader::LineReader(size_t maxLineLength) : maxLineLength_(maxLineLength) {}
 bool LineReader::open(std::string_view path) {
     path_ = std::string(path);
     const QString fsPath = ToFsPath(path);
-    if (QFileInfo(fsPath).isDir()) {
+    const QFileInfo info(fsPath);
+    if (info.isDir()) {
         error_ = "is a folder";
+        return false;
+    }
+    if (info.exists() && !info.isFile()) {
+        error_ = "not a regular file";
+        notRegularFile_ = true;
         return false;
     }
     file_.setFileName(fsPath);

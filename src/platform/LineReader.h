@@ -18,8 +18,11 @@ public:
     explicit LineReader(size_t maxLineLength = 255);
 
     // False when the path cannot be opened for reading (missing, a folder, no
-    // permission); errorString() then says why.
+    // permission) or is not a regular file (a device or a pipe would never end
+    // or block); errorString() then says why.
     bool open(std::string_view path);
+    // The last open() failed because the path is not a regular file.
+    bool notRegularFile() const { return notRegularFile_; }
 
     // The next line; false at the end of the file. The view stays valid until
     // the next call. Throws FileError when reading fails midway.
@@ -53,6 +56,7 @@ private:
     std::string head_;
     long long lineNumber_ = 0;
     std::string error_;
+    bool notRegularFile_ = false;
 };
 
 // Every line of a small text file (settings, menu lists), each cut to

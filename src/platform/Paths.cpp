@@ -36,6 +36,26 @@ bool FileExists(std::string_view path) {
     return info.exists() && !info.isDir();
 }
 
+bool IsRegularFile(std::string_view path) {
+    return QFileInfo(ToFsPath(path)).isFile();
+}
+
+std::string PathForMessage(std::string_view path, std::string_view folder) {
+    const QString file = QDir::cleanPath(QFileInfo(ToFsPath(path)).absoluteFilePath());
+    if (!folder.empty()) {
+        const QString base = QDir::cleanPath(QFileInfo(ToFsPath(folder)).absoluteFilePath());
+#ifdef _WIN32
+        const Qt::CaseSensitivity cs = Qt::CaseInsensitive;
+#else
+        const Qt::CaseSensitivity cs = Qt::CaseSensitive;
+#endif
+        const QString prefix = base.endsWith('/') ? base : base + '/';
+        if (file.startsWith(prefix, cs) && file.size() > prefix.size())
+            return FromFsPath(file.mid(prefix.size()));
+    }
+    return FromFsPath(file);
+}
+
 std::string ProgramDir() {
     std::string dir = FromFsPath(QCoreApplication::applicationDirPath());
     if (dir.empty() || !IsPathSeparator(dir.back()))

@@ -37,6 +37,14 @@ std::string FromFsPath(const QString& path);
 
 bool FileExists(std::string_view path); // an existing file, not a folder
 
+// A regular file, or a link to one: not a folder, device, pipe or socket,
+// which a reader could block on or never reach the end of.
+bool IsRegularFile(std::string_view path);
+
+// How a message names a file: relative to folder when it lies inside it, else
+// the whole path made absolute; with native separators either way.
+std::string PathForMessage(std::string_view path, std::string_view folder);
+
 // Folder of the running program, ending in the native separator.
 std::string ProgramDir();
 

@@ -73,6 +73,20 @@ std::string ShowControlCharacters(std::string_view s) {
     return shown;
 }
 
+std::string ShowControlCharactersInLines(std::string_view s) {
+    std::string shown;
+    size_t start = 0;
+    for (;;) {
+        const size_t lf = s.find('\n', start);
+        shown +=
+            ShowControlCharacters(s.substr(start, lf == std::string_view::npos ? lf : lf - start));
+        if (lf == std::string_view::npos)
+            return shown;
+        shown += '\n';
+        start = lf + 1;
+    }
+}
+
 std::string UpperAscii(std::string_view s) {
     std::string r(s);
     for (char& c : r)

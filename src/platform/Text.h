@@ -20,6 +20,9 @@ std::string_view TrimControl(std::string_view s);
 // Control characters (codes 0 to 31 and 127) written as \xNN, so that text
 // quoted from a damaged file shows whole and on one line.
 std::string ShowControlCharacters(std::string_view s);
+// The same for each line of a text of several lines, whose line breaks (LF)
+// stay: an error text that names its file and line on a second line.
+std::string ShowControlCharactersInLines(std::string_view s);
 
 // ASCII upper case; other bytes unchanged.
 std::string UpperAscii(std::string_view s);

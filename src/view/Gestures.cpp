@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 namespace qfa {
 
@@ -18,6 +20,27 @@ void ForEachSelected(Frame& frame, const Selection& selected, Visit visit) {
     for (size_t i = 0; i < count; ++i)
         if (selected[i])
             visit(frame[i]);
+}
+
+// Moves the selected points to where place(p) puts them, unless a result is
+// not finite: then the whole step leaves them where they were, since a file
+// cannot hold such a coordinate and the figure keeps its shape.
+template <typename Place> void MoveSelected(Frame& frame, const Selection& selected, Place place) {
+    std::vector<std::pair<float, float>> moved;
+    bool finite = true;
+    ForEachSelected(frame, selected, [&](threeval& p) {
+        const std::pair<float, float> to = place(static_cast<const threeval&>(p));
+        finite = finite && std::isfinite(to.first) && std::isfinite(to.second);
+        moved.push_back(to);
+    });
+    if (!finite)
+        return;
+    size_t next = 0;
+    ForEachSelected(frame, selected, [&](threeval& p) {
+        p.x = moved[next].first;
+        p.z = moved[next].second;
+        ++next;
+    });
 }
 
 int32_t Saturated(int64_t value) {
@@ -67,14 +90,14 @@ void DragSelected(Document& document, const ViewState& view, const Selection& se
     const int64_t dY = int64_t{press.Y} - Y;
     // Every step starts again from the drag origin, so rounding never builds up
     // and the result lies on the 0.04 grid of the view's pixels.
-    ForEachSelected(*frame, selected, [&](threeval& p) {
-        p.x = p.originX;
-        p.z = p.originZ;
-        const ScreenPoint at = PointToScreen(p, view);
+    MoveSelected(*frame, selected, [&](const threeval& p) {
+        threeval origin = p;
+        origin.x = p.originX;
+        origin.z = p.originZ;
+        const ScreenPoint at = PointToScreen(origin, view);
         // (W + viewOffsetX - X' - 120) * 0.04 and (H - viewOffsetY - Y' - 40) * 0.04.
         const auto [x, z] = ScreenToPlane(Saturated(at.X - dX), Saturated(at.Y - dY), view);
-        p.x = x;
-        p.z = z;
+        return std::pair<float, float>(x, z);
     });
 }
 
@@ -91,7 +114,7 @@ void RotateSelected(Document& document, const ViewState& view, const Selection& 
     const double s = std::sin(static_cast<double>(theta));
     // Each intermediate is stored as single precision, in this order; separate
     // statements keep the compiler from fusing the products into the sums.
-    ForEachSelected(*frame, selected, [&](threeval& p) {
+    MoveSelected(*frame, selected, [&](const threeval& p) {
         const float dx = static_cast<float>(static_cast<double>(p.x) - cx);
         const float dz = static_cast<float>(static_cast<double>(p.z) - cz);
         const double cosDx = c * dx;
@@ -100,8 +123,8 @@ void RotateSelected(Document& document, const ViewState& view, const Selection& 
         const double cosDz = c * dz;
         const float turnedX = static_cast<float>(cosDx - sinDz);
         const float turnedZ = static_cast<float>(sinDx + cosDz);
-        p.x = static_cast<float>(static_cast<double>(turnedX) + cx);
-        p.z = static_cast<float>(static_cast<double>(turnedZ) + cz);
+        return std::pair<float, float>(static_cast<float>(static_cast<double>(turnedX) + cx),
+                                       static_cast<float>(static_cast<double>(turnedZ) + cz));
     });
 }
 

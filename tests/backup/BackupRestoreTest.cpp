@@ -2,10 +2,15 @@
 
 #include "document/BackupArchive.h"
 #include "document/TextFormat.h"
+#include "platform/Errors.h"
 #include "platform/Paths.h"
 #include "support/TempDir.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace qfa {
 namespace {
@@ -56,8 +61,6 @@ TEST(BackupRestore, SkipsWhatCannotBeRestoredAndGoesOn) {
     Game cut;
     cut.dir.write("backup.qfc", test::WorkedArchive().substr(0, 79));
     cut.dir.write("game/anims/gone.qfa", "kept");
-    Game missingArchive;
-    missingArchive.dir.write("game/anims/x", "");
     Game noFolder; // the anims folder is missing, so no file can be written
     noFolder.dir.write("backup.qfc", test::WorkedArchive());
 
@@ -74,11 +77,6 @@ TEST(BackupRestore, SkipsWhatCannotBeRestoredAndGoesOn) {
           "record 1 is damaged: its 12-byte header at offset 68 runs past the end of the archive "
           "(79 bytes)",
           "the file list has no entry for record 5"}},
-        {"missing archive",
-         missingArchive,
-         {1, 0},
-         {"Could not read '" + missingArchive.archive + "': No such file or directory",
-          "Could not read '" + missingArchive.archive + "': No such file or directory"}},
         {"folder missing",
          noFolder,
          {0},
@@ -95,7 +93,115 @@ TEST(BackupRestore, SkipsWhatCannotBeRestoredAndGoesOn) {
     }
     EXPECT_EQ(ReadFile(cut.file(0)), ObjectText(test::WorkedDocument(), true));
     EXPECT_EQ(ReadFile(cut.file(1)), "kept");
-    EXPECT_FALSE(test::Exists(missingArchive.file(0)));
+}
+
+TEST(BackupRestore, WhatStopsTheWholeRestoreIsOneErrorAndNothingIsWritten) {
+    // Records 0 and 1 of the worked example belong to walk.qfa and gone.qfa.
+    Game game;
+    struct Case {
+        const char* name;
+        std::optional<std::string> archive; // nothing: no archive at all
+        std::optional<std::string> list;    // the list kept beside it
+        std::string error;
+    } cases[] = {
+        {"no archive", std::nullopt, std::nullopt,
+         "Could not read '" + game.archive + "': No such file or directory"},
+        {"a damaged table", test::Hex("FC000000") + test::WorkedArchive().substr(4), std::nullopt,
+         "Could not restore from '" + game.archive +
+             "': the backup archive's offset table is damaged: its first offset (252) points "
+             "past the end of the archive (80 bytes)"},
+        {"an entry inserted", test::WorkedArchive(), "walk.qfa\r\nrun.qfa",
+         "The file list has changed since the backup was made (" + game.dir.path("backup.lst") +
+             "): record 1 was made from \"run.qfa\", but the file list now names \"gone.qfa\" "
+             "there. Nothing was restored."},
+        {"an entry removed", test::WorkedArchive(), "walk.qfa\r\ngone.qfa\r\nOBJ.QFA\r\nold.qfa",
+         "The file list has changed since the backup was made (" + game.dir.path("backup.lst") +
+             "): record 3 was made from \"old.qfa\", but the file list now ends before it. "
+             "Nothing was restored."},
+        {"an entry added", test::WorkedArchive(), "walk.qfa\r\ngone.qfa",
+         "The file list has changed since the backup was made (" + game.dir.path("backup.lst") +
+             "): the file list now names \"OBJ.QFA\" for record 2, which the backup does not "
+             "hold. Nothing was restored."},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(QString::fromStdString(game.archive));
+        QFile::remove(QString::fromStdString(game.dir.path("backup.lst")));
+        if (c.archive)
+            game.dir.write("backup.qfc", *c.archive);
+        if (c.list)
+            game.dir.write("backup.lst", *c.list);
+        game.dir.write("game/anims/walk.qfa", "edited");
+        int announced = 0;
+        try {
+            RestoreBackupEntries(game.archive, game.gameDir, kFileList, {1, 0},
+                                 [&](size_t) { ++announced; });
+            ADD_FAILURE() << c.name << ": restored";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.text(), c.error) << c.name;
+        }
+        EXPECT_EQ(announced, 0) << c.name;
+        EXPECT_EQ(ReadFile(game.file(0)), "edited") << c.name;
+        EXPECT_FALSE(test::Exists(game.file(1))) << c.name;
+    }
+    // The list that matches restores.
+    game.dir.write("backup.lst", "walk.qfa\r\ngone.qfa\r\nOBJ.QFA");
+    const auto outcomes = RestoreBackupEntries(game.archive, game.gameDir, kFileList, {0});
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].problem, "");
+    EXPECT_EQ(ReadFile(game.file(0)), ObjectText(test::WorkedDocument(), true));
+}
+
+TEST(BackupRestore, ARecordWithoutPointsEmptiesAFileWithPointsOnlyWhenConfirmed) {
+    // Record 1 (gone.qfa) holds no points.
+    struct Case {
+        const char* name;
+        std::optional<std::string> current; // gone.qfa before the restore
+        bool answer;
+        bool asked;
+        std::string after;
+    } cases[] = {
+        {"points, yes", "1 1 2 3", true, true, "ENDFILE"},
+        {"points, no", "1 1 2 3", false, true, "1 1 2 3"},
+        {"points before a bad word, no", "1 1 2 3\n2 x", false, true, "1 1 2 3\n2 x"},
+        {"no points", "CONSTRAINTS P1", false, false, "ENDFILE"},
+        {"missing", std::nullopt, false, false, "ENDFILE"},
+    };
+    for (const Case& c : cases) {
+        Game game;
+        game.dir.write("backup.qfc", test::WorkedArchive());
+        game.dir.write("game/anims/walk.qfa", "1 1 2 3");
+        if (c.current)
+            game.dir.write("game/anims/gone.qfa", *c.current);
+        std::vector<std::pair<size_t, std::string>> asked;
+        const auto outcomes = RestoreBackupEntries(game.archive, game.gameDir, kFileList, {0, 1},
+                                                   {}, [&](size_t k, const std::string& path) {
+                                                       asked.emplace_back(k, path);
+                                                       return c.answer;
+                                                   });
+        ASSERT_EQ(outcomes.size(), 2u) << c.name;
+        EXPECT_EQ(ReadFile(game.file(1)), c.after) << c.name;
+        EXPECT_EQ(ReadFile(game.file(0)), ObjectText(test::WorkedDocument(), true)) << c.name;
+        EXPECT_EQ(asked.size(), c.asked ? 1u : 0u) << c.name;
+        if (c.asked && !asked.empty()) {
+            EXPECT_EQ(asked[0], (std::pair<size_t, std::string>(1, game.file(1)))) << c.name;
+        }
+        EXPECT_EQ(outcomes[1].skipped, c.asked && !c.answer) << c.name;
+        EXPECT_EQ(outcomes[1].problem, "") << c.name;
+    }
+}
+
+TEST(BackupRestore, AnEntryOutsideTheGameFolderIsNotWritten) {
+    Game game;
+    game.dir.write("backup.qfc", test::WorkedArchive());
+    std::vector<std::string> list = kFileList;
+    list[6] = "../../walk.qfa";
+    list[7] = game.dir.path("gone.qfa"); // absolute
+    const auto outcomes = RestoreBackupEntries(game.archive, game.gameDir, list, {0, 1});
+    ASSERT_EQ(outcomes.size(), 2u);
+    for (const RestoreOutcome& o : outcomes)
+        EXPECT_EQ(o.problem, "the file lies outside the game folder") << o.entry;
+    EXPECT_FALSE(test::Exists(game.dir.path("walk.qfa")));
+    EXPECT_FALSE(test::Exists(game.dir.path("gone.qfa")));
 }
 
 TEST(BackupRestore, NothingCheckedWritesNothing) {

@@ -143,5 +143,90 @@ TEST(BackupWriter, LoaderErrorLeavesNoArchive) {
     EXPECT_FALSE(test::Exists(dir.path("backup.qfc")));
 }
 
+TEST(BackupWriter, KeepsTheListOfItsEntriesBesideTheArchive) {
+    TempDir dir;
+    dir.write("game/anims/walk.qfa", "1 1.5 0 -2\n2 0.25 1 3\nNEXTFRAME\n1 -1 0.5 2\n2 4 0 -0.5\n"
+                                     "ENDFILE");
+    const std::string gameDir = dir.path("game/");
+    dir.write("out/placeholder", "");
+    struct Case {
+        std::vector<std::string> animations;
+        const char* list;
+    } cases[] = {
+        {{"walk.qfa", "gone.qfa"}, "walk.qfa\r\ngone.qfa"},
+        {{"walk.qfa", ""}, "walk.qfa\r\n"}, // a files.txt ending in a line break
+        {{}, ""},
+    };
+    for (const Case& c : cases) {
+        Document document;
+        MakeBackupArchive(dir.path("out/backup.qfc"), gameDir, FileList(c.animations), document,
+                          RecordingLoader{});
+        EXPECT_EQ(ReadFile(dir.path("out/backup.lst")), c.list);
+    }
+    // The archive's own bytes are those of the format, list or no list.
+    EXPECT_EQ(BackupListText(FileList({"walk.qfa", "gone.qfa"})), "walk.qfa\r\ngone.qfa");
+    Document document;
+    MakeBackupArchive(dir.path("backup.qfc"), gameDir, FileList({"walk.qfa", "gone.qfa"}), document,
+                      RecordingLoader{});
+    EXPECT_EQ(ReadFile(dir.path("backup.qfc")), test::WorkedArchive());
+
+    const char s = kPathSeparator;
+    struct Name {
+        std::string archive;
+        std::string list;
+    } names[] = {
+        {"backup.qfc", "backup.lst"},
+        {"out/b.v2.qfc", "out/b.v2.lst"},
+        {"out.d/backup", "out.d/backup.lst"},
+        {std::string("dir") + s + ".qfc", std::string("dir") + s + ".qfc.lst"},
+    };
+    for (const Name& n : names)
+        EXPECT_EQ(BackupListPath(n.archive), n.list) << n.archive;
+}
+
+TEST(BackupWriter, AnEntryOutsideTheGameFolderIsNotReadAndIsArchivedAsMissing) {
+    TempDir dir;
+    const std::string outside = dir.write("secret.qfa", "1 7 7 7");
+    const std::string gameDir = dir.path("game/sub/");
+    dir.write("game/sub/anims/walk.qfa", "1 1 2 3");
+    RecordingLoader loader;
+    std::vector<std::string> refused;
+    Document document;
+    MakeBackupArchive(dir.path("backup.qfc"), gameDir,
+                      FileList({"../../../secret.qfa", "walk.qfa", "..\\..\\..\\secret.qfa"}),
+                      document, std::ref(loader),
+                      [&](const std::string& path) { refused.push_back(path); });
+    EXPECT_EQ(loader.paths, std::vector<std::string>{gameDir + Dir("anims") + "walk.qfa"});
+    EXPECT_EQ(refused.size(), 2u);
+    const BackupReader reader(ReadFile(dir.path("backup.qfc")));
+    for (size_t k : {0, 2}) {
+        EXPECT_EQ(reader.describe(k).frames, 1) << k;
+        EXPECT_EQ(reader.describe(k).pointsPerFrame, 0) << k;
+    }
+    EXPECT_EQ(reader.describe(1).pointsPerFrame, 1);
+}
+
+TEST(BackupWriter, TellsWhetherAnyAnimationFileOpens) {
+    TempDir dir;
+    const std::string gameDir = dir.path("game/sub/");
+    dir.write("game/sub/anims/walk.qfa", "1 1 2 3");
+    dir.write("x.qfa", "1 1 2 3");
+    dir.write("game/sub/anims/folder/x", "");
+    struct Case {
+        const char* name;
+        std::vector<std::string> list;
+        bool opens;
+    } cases[] = {
+        {"one of three", FileList({"gone.qfa", "walk.qfa", "gone2.qfa"}), true},
+        {"none there", FileList({"gone.qfa", "", "folder"}), false},
+        {"only one outside the game folder", FileList({"../../../x.qfa"}), false},
+        {"the objects do not count", {"../anims/walk.qfa", "b", "c", "d", "e", "f"}, false},
+        {"no entries", {}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AnyAnimationFileOpens(gameDir, c.list), c.opens) << c.name;
+    EXPECT_FALSE(AnyAnimationFileOpens(dir.path("nowhere/"), FileList({"walk.qfa"})));
+}
+
 } // namespace
 } // namespace qfa

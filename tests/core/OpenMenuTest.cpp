@@ -86,7 +86,8 @@ TEST(OpenMenu, ListFilesKeepEveryLineAsRead) {
 }
 
 TEST(OpenMenu, PredefinedPathsAndTheirIndexErrors) {
-    const std::vector<std::string> files = {"o0", "o1", "o2", "o3", "o4", "trovak.qf", "walk.qfa", ""};
+    const std::vector<std::string> files = {"o0", "o1",        "o2",       "o3",
+                                            "o4", "trovak.qf", "walk.qfa", ""};
     const std::string g = "G" + std::string(1, kPathSeparator);
     EXPECT_EQ(PredefinedFilePath(g, files, 5), g + Dir("objects") + "trovak.qf");
     EXPECT_EQ(PredefinedFilePath(g, files, 6), g + Dir("anims") + "walk.qfa");
@@ -97,8 +98,46 @@ TEST(OpenMenu, PredefinedPathsAndTheirIndexErrors) {
     } catch (const ListIndexError& e) {
         EXPECT_STREQ(e.what(), "List index out of bounds (8)");
     }
-    EXPECT_EQ(RestoreListLine(files, {"a", "b", "c", "d", "e", "f", "Walk", "Empty"}, 7), "Empty ()");
+    EXPECT_EQ(RestoreListLine(files, {"a", "b", "c", "d", "e", "f", "Walk", "Empty"}, 7),
+              "Empty ()");
     EXPECT_THROW(RestoreListLine(files, {"a", "b", "c", "d", "e", "f", "Walk"}, 7), ListIndexError);
+}
+
+TEST(OpenMenu, EntriesThatLeaveTheGameFolderAreRefused) {
+    struct Case {
+        const char* folder;
+        const char* entry;
+        bool inside;
+    } cases[] = {
+        {"anims", "walk.qfa", true},
+        {"anims", "", true},
+        {"anims", "sub/walk.qfa", true},
+        {"anims", "../objects/x.qf", true}, // still under the game folder
+        {"anims", "..\\x.qfa", true},
+        {"anims", "a/../../x.qfa", true},
+        {"anims", "./.././x.qfa", true},
+        {"anims", "../../x.qfa", false},
+        {"anims", "..\\..\\x.qfa", false},
+        {"anims", "..\\../x.qfa", false},
+        {"anims", "sub/../../../x.qfa", false},
+        {"objects", "../../../etc/passwd", false},
+        {"anims", "/etc/passwd", false},
+        {"anims", "\\x.qfa", false},
+        {"anims", "\\\\server\\share\\x.qfa", false},
+        {"anims", "c:x.qfa", false},
+        {"anims", "C:\\brenix\\anims\\x.qfa", false},
+        {"anims", "..x.qfa", true}, // a name, not a climb
+        {"anims", "x..qfa/..", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EntryStaysInGameDir(c.folder, c.entry), c.inside) << c.folder << " + " << c.entry;
+
+    const std::vector<std::string> list = {"o0",       "o1", "o2",    "o3",
+                                           "../../o4", "o5", "../a6", "../../a7"};
+    EXPECT_FALSE(PredefinedEntryStaysInGameDir(list, 4)); // objects: one level down too
+    EXPECT_TRUE(PredefinedEntryStaysInGameDir(list, 6));
+    EXPECT_FALSE(PredefinedEntryStaysInGameDir(list, 7));
+    EXPECT_THROW(PredefinedEntryStaysInGameDir(list, 8), ListIndexError);
 }
 
 } // namespace

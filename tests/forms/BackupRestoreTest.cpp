@@ -197,7 +197,8 @@ TEST_F(BackupGame, AGameFileWithABadWordIsArchivedAsFarAsItReadsThenStartUpStops
                                           "00 00 00 00  00 00 00 00  00 00 00 00"
                                           "01 00 00 00  00 00 00 00  00 00 00 00"));
     EXPECT_EQ(prompts.texts(Kind::Error),
-              std::vector<QString>{"'x1.5' is not a valid floating point value"});
+              std::vector<QString>{"'x1.5' is not a valid floating point value\n" +
+                                   Q(ToNativeSeparators("anims/pair.qfa")) + ", line 2"});
     EXPECT_EQ(prompts.texts(Kind::Message), std::vector<QString>{"Could not open file!"});
     EXPECT_FALSE(forms.frmMessage->isVisible());
     // The error ends start-up there, as any start-up error does: no skeleton
@@ -435,16 +436,18 @@ TEST_F(Restore, ADamagedOrMissingArchiveRestoresOnlyWholeRecordsAndListsTheRest)
         bool pairRestored;
         bool goneRestored;
         const char* reason; // a word of the reason given for the entries not restored
+        bool wholeArchive;  // one message for the archive, not a line per entry
     };
     const std::vector<Case> cases = {
-        {"no archive", std::nullopt, false, false, "backup.qfc"},
-        {"an empty archive", std::string(), false, false, "no record"},
-        {"cut inside record 1", kPairArchive.substr(0, 75), true, false, "damaged"},
-        {"cut inside record 0", kPairArchive.substr(0, 60), false, false, "damaged"},
-        {"a damaged table", Hex("FF 00 00 00") + kPairArchive.substr(4), false, false, "table"},
+        {"no archive", std::nullopt, false, false, "No such file or directory", true},
+        {"an empty archive", std::string(), false, false, "no record", false},
+        {"cut inside record 1", kPairArchive.substr(0, 75), true, false, "damaged", false},
+        {"cut inside record 0", kPairArchive.substr(0, 60), false, false, "damaged", false},
+        {"a damaged table", Hex("FF 00 00 00") + kPairArchive.substr(4), false, false, "table",
+         true},
         {"a negative frame count",
          kPairArchive.substr(0, 68) + Hex("FF FF FF FF") + kPairArchive.substr(72), true, false,
-         "frame count"},
+         "frame count", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -461,10 +464,15 @@ TEST_F(Restore, ADamagedOrMissingArchiveRestoresOnlyWholeRecordsAndListsTheRest)
         const auto messages = prompts.texts(Kind::Message);
         ASSERT_EQ(messages.size(), 1u);
         const QString& m = messages[0];
-        EXPECT_TRUE(m.startsWith("These files could not be restored:")) << m.toStdString();
         EXPECT_TRUE(m.contains(c.reason)) << m.toStdString();
-        EXPECT_EQ(m.contains(Q(pairPath())), !c.pairRestored) << m.toStdString();
-        EXPECT_EQ(m.contains(Q(gonePath())), !c.goneRestored) << m.toStdString();
+        if (c.wholeArchive) {
+            EXPECT_TRUE(m.contains("'backup.qfc'")) << m.toStdString();
+            EXPECT_EQ(m.count('\n'), 0) << m.toStdString();
+        } else {
+            EXPECT_TRUE(m.startsWith("These files could not be restored:")) << m.toStdString();
+            EXPECT_EQ(m.contains(Q(pairPath())), !c.pairRestored) << m.toStdString();
+            EXPECT_EQ(m.contains(Q(gonePath())), !c.goneRestored) << m.toStdString();
+        }
         EXPECT_FALSE(forms.frmMessage->isVisible());
     }
 }
@@ -479,6 +487,56 @@ TEST_F(Restore, AFileThatCannotBeWrittenIsListedAndTheOthersAreRestored) {
     EXPECT_TRUE(messages[0].contains(Q(pairPath()))) << messages[0].toStdString();
     EXPECT_TRUE(messages[0].contains("read-only")) << messages[0].toStdString();
     EXPECT_FALSE(messages[0].contains(Q(gonePath()))) << messages[0].toStdString();
+}
+
+TEST_F(Restore, AFileListChangedSinceTheArchiveWasMadeRefusesTheWholeRestore) {
+    // An entry inserted before gone.qfa: record 1 would land on the wrong file.
+    dir.write("backup.lst", "pair.qfa\r\nold.qfa");
+    restore([](TfrmRestore& r) { Check(r, {0, 1}); });
+    expectNothingWritten();
+    EXPECT_EQ(wait->shown, 0);
+    EXPECT_EQ(prompts.texts(Kind::Message),
+              std::vector<QString>{
+                  "The file list has changed since the backup was made (backup.lst): record 1 "
+                  "was made from \"old.qfa\", but the file list now names \"gone.qfa\" there. "
+                  "Nothing was restored."});
+    // The list that matches restores as ever.
+    dir.write("backup.lst", "pair.qfa\r\ngone.qfa");
+    prompts.log.clear();
+    restore([](TfrmRestore& r) { Check(r, {0, 1}); });
+    EXPECT_EQ(ReadFile(pairPath()), kPairRestored);
+    EXPECT_EQ(ReadFile(gonePath()), kGoneRestored);
+    EXPECT_TRUE(prompts.texts(Kind::Message).empty());
+}
+
+TEST_F(Restore, ARecordWithoutPointsAsksBeforeEmptyingAFileThatHasPoints) {
+    const QString question =
+        "Record 1 holds no points; restoring it empties " + Q(gonePath()) + ". Restore it anyway?";
+    for (const Answer answer : {Answer::No, Answer::Yes}) {
+        SCOPED_TRACE(answer == Answer::Yes ? "Yes" : "No");
+        writeGameFile("anims/gone.qfa", kPairEdited);
+        prompts.log.clear();
+        prompts.onDialog = [](QDialog& dialog) {
+            auto& r = static_cast<TfrmRestore&>(dialog);
+            Check(r, {0, 1});
+            return r.result();
+        };
+        prompts.answers = {Answer::Yes, answer};
+        main().btnRestore->click();
+        prompts.onDialog = nullptr;
+        const auto questions = prompts.texts(Kind::Question);
+        ASSERT_EQ(questions.size(), 2u);
+        EXPECT_EQ(questions[1], question);
+        const auto messages = prompts.texts(Kind::Message);
+        if (answer == Answer::No)
+            EXPECT_EQ(messages,
+                      std::vector<QString>{"These files were skipped:\n" + Q(gonePath())});
+        else
+            EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(ReadFile(gonePath()), answer == Answer::Yes ? kGoneRestored : kPairEdited);
+        EXPECT_EQ(ReadFile(pairPath()), kPairRestored); // the others go on
+        writeGameFile("anims/pair.qfa", kPairEdited);
+    }
 }
 
 } // namespace

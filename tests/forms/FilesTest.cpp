@@ -349,6 +349,7 @@ TEST_F(Files, ALoadThatStopsAtABadWordLeavesTheWindowInStepWithWhatWasRead) {
         const char* name;
         std::string text;
         QString error;
+        int line; // named on the box's second line, with the file
         size_t frames;
         std::vector<size_t> points; // per frame
     };
@@ -356,14 +357,22 @@ TEST_F(Files, ALoadThatStopsAtABadWordLeavesTheWindowInStepWithWhatWasRead) {
         {"a coordinate",
          "1 0 0 0\r\nNEXTFRAME\r\n1 x1.5 0 0\r\n2 0 0 0\r\nENDFILE",
          "'x1.5' is not a valid floating point value",
+         3,
          2,
          {1, 1}},
         {"a constraint",
          "1 0 0 0\r\n2 0 0 0\r\nCONSTRAINTS\r\nP1\r\n5\r\nENDFILE",
          "'' is not a valid integer value",
+         5,
          1,
          {2}},
-        {"an over-long line", "1 0 0 0\r\n" + std::string(300, '7') + "\r\nENDFILE", {}, 1, {1}},
+        {"a control character",
+         "1 0 a\x01z 0\r\nENDFILE",
+         "'a\\x01z' is not a valid floating point value",
+         1,
+         1,
+         {1}},
+        {"an over-long line", "1 0 0 0\r\n" + std::string(300, '7') + "\r\nENDFILE", {}, 2, 1, {1}},
     };
     writeStandardGame();
     for (size_t i = 0; i < cases.size(); ++i)
@@ -379,10 +388,17 @@ TEST_F(Files, ALoadThatStopsAtABadWordLeavesTheWindowInStepWithWhatWasRead) {
         open("anims/bad" + std::to_string(i) + ".qfa");
         const auto errors = prompts.texts(Kind::Error);
         ASSERT_EQ(errors.size(), 1u);
+        const QStringList lines = errors[0].split('\n');
+        ASSERT_EQ(lines.size(), 2) << errors[0].toStdString();
         if (!c.error.isEmpty())
-            EXPECT_EQ(errors[0], c.error);
+            EXPECT_EQ(lines[0], c.error);
         else
-            EXPECT_TRUE(errors[0].contains("longer than 255")) << errors[0].toStdString();
+            EXPECT_TRUE(lines[0].contains("longer than 255")) << errors[0].toStdString();
+        EXPECT_EQ(lines[1], Q(ToNativeSeparators("anims/bad" + std::to_string(i) + ".qfa")) +
+                                ", line " + QString::number(c.line));
+        // Save would cut the file short; Save As keeps what was read.
+        EXPECT_FALSE(main().btnSave->isEnabled());
+        EXPECT_TRUE(main().btnSaveAs->isEnabled());
         ASSERT_EQ(state.document.frames.size(), c.frames);
         for (size_t f = 0; f < c.frames; ++f)
             EXPECT_EQ(state.document.frames[f].size(), c.points[f]) << "frame " << f;
@@ -540,6 +556,71 @@ TEST_F(Files, AFailedWriteIsReportedAndChangesNeitherTheOldFileNorTheName) {
                   QStringList{"pair.qfa"});
         EXPECT_EQ(state.document.fileName, old);
         EXPECT_EQ(main().windowTitle(), title);
+    }
+}
+
+TEST_F(Files, AfterAFailedLoadSaveStaysOffUntilALoadSucceeds) {
+    writeStandardGame();
+    writeGameFile("anims/pair.qfa", kPairText);
+    writeGameFile("anims/bad.qfa", "1 0 0 0\r\n2 0 x 0\r\n3 0 0 0\r\nENDFILE");
+    start();
+    struct Case {
+        const char* name;
+        std::string second; // opened after pair.qfa
+        bool saveAs;        // as the second file's kind leaves it
+    } cases[] = {
+        {"a missing file", "anims/nothing.qfa", true},
+        {"a folder", "anims", true},
+        {"a bad word half-way", "anims/bad.qfa", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open("anims/pair.qfa");
+        EXPECT_TRUE(main().btnSave->isEnabled());
+        open(c.second);
+        EXPECT_FALSE(main().btnSave->isEnabled());
+        EXPECT_EQ(main().btnSaveAs->isEnabled(), c.saveAs);
+        // Not even a click on the disabled button writes anything.
+        QTest::mouseClick(main().btnSave, Qt::LeftButton);
+        EXPECT_TRUE(prompts.texts(Kind::Question).empty());
+        EXPECT_EQ(ReadFile(gamePath("anims/pair.qfa")), kPairText);
+        EXPECT_EQ(ReadFile(gamePath("anims/bad.qfa")), "1 0 0 0\r\n2 0 x 0\r\n3 0 0 0\r\nENDFILE");
+        prompts.log.clear();
+    }
+    open("anims/walk.qfa");
+    EXPECT_TRUE(main().btnSave->isEnabled());
+}
+
+TEST_F(Files, AnEntryOutsideTheGameFolderIsNotOpened) {
+    writeStandardGame();
+    dir.write("outside.qfa", FigureAnimation(2)); // beside the game folder, not in it
+    writeLists(std::string(kStandardFiles) + "\r\n../../outside.qfa\r\n..\\..\\outside.qfa",
+               std::string(kStandardCaptions) + "\r\nOut\r\nOut2");
+    start();
+    for (const int item : {9, 10}) { // after the separator: captions 8 and 9
+        open("anims/walk.qfa");
+        prompts.log.clear();
+        main().popItems->trigger(item);
+        EXPECT_EQ(prompts.texts(Kind::Message), std::vector<QString>{"Could not open file!"});
+        ASSERT_EQ(state.document.frames.size(), 1u);
+        EXPECT_TRUE(state.document.frames[0].empty());
+        EXPECT_FALSE(main().btnSave->isEnabled());
+        EXPECT_EQ(state.document.fileName, gamePath("anims/walk.qfa"));
+    }
+}
+
+TEST_F(Files, OtherRefusesADeviceOrAPipeAtOnce) {
+    writeStandardGame();
+    start();
+    std::vector<QString> devices = {"/dev/zero"};
+    if (MakeFifo(dir.path("pipe.qfa")))
+        devices.push_back(Q(dir.path("pipe.qfa")));
+    for (const QString& path : devices) {
+        prompts.log.clear();
+        prompts.fileNames = {path};
+        main().popItems->trigger(static_cast<int>(main().popItems->entries().size()) - 1);
+        EXPECT_EQ(prompts.texts(Kind::Message), std::vector<QString>{"Could not open file!"})
+            << path.toStdString();
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,7 +24,12 @@ namespace {
 
 using Kind = ScriptedPrompts::Shown::Kind;
 
-class Startup : public EditorFixture {};
+class Startup : public EditorFixture {
+protected:
+    // Start-up stopped at the third picture: slots after it empty, no skeleton,
+    // no restore list, and the open menu works.
+    void expectStoppedAtTheImages();
+};
 
 TEST_F(Startup, WithEverythingInPlaceShowsTheBlankEditor) {
     writeStandardGame();
@@ -143,6 +149,24 @@ TEST_F(Startup, AMissingBodyPartImageStopsStartUpThereButLeavesTheMenuUsable) {
     const auto errors = prompts.texts(Kind::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors[0].contains("noga.bmp")) << errors[0].toStdString();
+    expectStoppedAtTheImages();
+}
+
+TEST_F(Startup, ABodyPartImageThatIsAPipeIsRefusedAtOnce) {
+    writeStandardGame();
+    QFile::remove(ToFsPath(gamePath("trovak-gfx/noga.bmp")));
+    if (!MakeFifo(gamePath("trovak-gfx/noga.bmp")))
+        GTEST_SKIP() << "no named pipes here";
+    start(); // loading the picture would wait for a writer for ever
+    EXPECT_EQ(
+        prompts.texts(Kind::Error),
+        std::vector<QString>{"Could not open file!\n" +
+                             QString::fromStdString(ToNativeSeparators("trovak-gfx/noga.bmp")) +
+                             ": not a regular file"});
+    expectStoppedAtTheImages();
+}
+
+void Startup::expectStoppedAtTheImages() {
     EXPECT_TRUE(state.partBitmaps[1] && !state.partBitmaps[1]->isNull());
     EXPECT_TRUE(state.partBitmaps[2] && state.partBitmaps[2]->isNull()); // new and empty
     EXPECT_FALSE(state.partBitmaps[3]);
@@ -213,6 +237,57 @@ TEST_F(Startup, EscapeClicksTheDeleteButtonOnlyWhileItIsShown) {
     prompts.answers = {Answer::Cancel};
     QApplication::sendEvent(main().lstItems, &esc);
     EXPECT_EQ(prompts.texts(Kind::Question), std::vector<QString>{"Delete current frame?"});
+}
+
+TEST_F(Startup, WithoutSettingsNoArchiveIsMadeUntilTheyAreThere) {
+    // Escape in the setup dialog: the game folder is only the dialog's guess.
+    writeStandardGame();
+    QFile::remove("options.ini");
+    QFile::remove("backup.qfc");
+    prompts.onDialog = [&](QDialog& dialog) {
+        static_cast<TfrmSetup&>(dialog).edtDirectory->setText(
+            QString::fromStdString(dir.path("game")));
+        return static_cast<int>(QDialog::Rejected);
+    };
+    start();
+    EXPECT_FALSE(Exists("backup.qfc"));
+    EXPECT_FALSE(Exists("backup.lst"));
+    EXPECT_TRUE(prompts.texts(Kind::Message).empty());
+    EXPECT_EQ(state.document.skeletonConstraints.size(), 4u); // start-up goes on
+
+    // With the settings in place, the next start makes the whole archive.
+    forms = Forms{};
+    state = MainState{};
+    writeSettings();
+    start();
+    EXPECT_EQ(ReadFile("backup.lst"), "walk.qfa\r\nwave.qfa");
+    const std::string archive = ReadFile("backup.qfc");
+    EXPECT_EQ(archive.size(), 8 + 2 * 12 + (3 + 5) * 20 * 12u);
+}
+
+TEST_F(Startup, AGameFolderWithoutOneAnimationFileGetsNoArchiveAndOneMessage) {
+    writeStandardGame();
+    QFile::remove("backup.qfc");
+    QDir().mkpath("empty");
+    dir.write("options.ini", "empty\r\nenglish");
+    start();
+    EXPECT_FALSE(Exists("backup.qfc"));
+    EXPECT_FALSE(Exists("backup.lst"));
+    EXPECT_EQ(prompts.texts(Kind::Message),
+              std::vector<QString>{"No backup was made: not one animation file of the game could "
+                                   "be opened in \"" +
+                                   QString::fromStdString(dir.path("empty")) +
+                                   "\". The backup will be made at the next start."});
+}
+
+TEST_F(Startup, ALoadErrorInTheSkeletonNamesTheFileAndTheLine) {
+    writeStandardGame();
+    writeGameFile("objects/trovak.qf", "P1 0 0 0\r\nCONSTRAINTS\r\nP1\r\nPx\r\nENDFILE");
+    start();
+    EXPECT_EQ(prompts.texts(Kind::Error),
+              std::vector<QString>{"'x' is not a valid integer value\n" +
+                                   QString::fromStdString(ToNativeSeparators("objects/trovak.qf")) +
+                                   ", line 4"});
 }
 
 } // namespace

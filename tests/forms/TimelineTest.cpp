@@ -87,8 +87,9 @@ protected:
         EXPECT_EQ(w.lblOutof->text(), "/" + QString::number(count));
         // Drawn: point 0 of the shown frame, where it is in sight.
         const int id = static_cast<int>(state.document.frames[static_cast<size_t>(index)][0].z);
-        if (w.imgMain->picture.contains(137, 200 - 25 * id))
+        if (w.imgMain->picture.contains(137, 200 - 25 * id)) {
             EXPECT_EQ(w.imgMain->picture.pixel(137, 200 - 25 * id), clRed) << "frame " << id;
+        }
     }
 
     void focusOn(QWidget* widget) {

@@ -8,6 +8,14 @@
 
 #include <stdexcept>
 
+#ifdef __linux__
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace qfa::test {
 
 TempDir::TempDir() {
@@ -40,6 +48,53 @@ ReadOnly::ReadOnly(std::string_view path) : path_(ToFsPath(path)), old_(QFile::p
 
 ReadOnly::~ReadOnly() {
     QFile::setPermissions(path_, old_);
+}
+
+SmallDisk::SmallDisk(std::string_view folder, size_t bytes) : folder_(folder) {
+#ifdef __linux__
+    QDir().mkpath(ToFsPath(folder_));
+    if (::geteuid() != 0) {
+        why_ = "mounting a small tmpfs needs the administrator's account";
+        return;
+    }
+    const std::string options = "size=" + std::to_string(bytes);
+    if (::mount("tmpfs", folder_.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+        why_ = std::string("cannot mount a small tmpfs: ") + std::strerror(errno);
+        return;
+    }
+    mounted_ = true;
+#else
+    (void)bytes;
+    why_ = "a small tmpfs is mounted on Linux only";
+#endif
+}
+
+SmallDisk::~SmallDisk() {
+#ifdef __linux__
+    if (mounted_)
+        ::umount2(folder_.c_str(), MNT_DETACH);
+#endif
+}
+
+void SmallDisk::fill(std::string_view name) const {
+    QFile file(ToFsPath(folder_ + kPathSeparator + std::string(name)));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return;
+    const QByteArray block(512, 'x');
+    while (file.write(block) == block.size()) {
+    }
+    const QByteArray byte(1, 'x');
+    while (file.write(byte) == 1) {
+    }
+}
+
+bool MakeFifo(std::string_view path) {
+#ifdef __linux__
+    return ::mkfifo(std::string(path).c_str(), 0600) == 0;
+#else
+    (void)path;
+    return false;
+#endif
 }
 
 std::string ReadFile(std::string_view path) {

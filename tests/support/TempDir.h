@@ -36,6 +36,31 @@ private:
     QFile::Permissions old_;
 };
 
+// A small file system of its own (tmpfs) mounted on a folder until the end of
+// the scope, for a disk that really fills up. Mounting needs the
+// administrator's account on Linux; elsewhere, or when it fails, mounted() is
+// false and why() says why.
+class SmallDisk {
+public:
+    SmallDisk(std::string_view folder, size_t bytes);
+    ~SmallDisk();
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool mounted() const { return mounted_; }
+    const std::string& why() const { return why_; }
+    // Writes a file that takes all the room left.
+    void fill(std::string_view name) const;
+
+private:
+    std::string folder_;
+    bool mounted_ = false;
+    std::string why_;
+};
+
+// A named pipe at path; false where the platform has none.
+bool MakeFifo(std::string_view path);
+
 // The whole content of a file; empty when it cannot be read.
 std::string ReadFile(std::string_view path);
 bool Exists(std::string_view path);

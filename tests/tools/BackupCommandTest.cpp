@@ -49,6 +49,8 @@ TEST(BackupCommand, MakeListExtract) {
               std::string::npos)
         << make.err;
     EXPECT_EQ(ReadFile(game.archive).size(), 80u);
+    // The list of its entries beside it, OUT's extension replaced.
+    EXPECT_EQ(ReadFile(game.dir.path("backup.lst")), "walk.qfa\r\ngone.qfa");
 
     const ToolRun list = Backup({"list", game.archive});
     EXPECT_EQ(list.exitCode, 0) << list.err;

@@ -133,5 +133,51 @@ TEST(Qfatool, HelpExplainsEverySubcommandAndUsageErrorsFail) {
     }
 }
 
+TEST(Qfatool, ADeviceOrPipeIsRefusedAtOnce) {
+    TempDir dir;
+    const std::string fifo = dir.path("pipe.qfa");
+    std::vector<std::string> devices = {"/dev/zero"};
+    if (test::MakeFifo(fifo))
+        devices.push_back(fifo);
+    for (const std::string& path : devices) {
+        if (!Exists(path))
+            continue;
+        // /dev/zero never ends and a pipe blocks on open: both came back only
+        // when the runner gave up on them.
+        for (const auto& args : std::vector<std::vector<std::string>>{
+                 {"info", path},
+                 {"normalize", path, dir.path("out.qfa")},
+                 {"backup", "list", path},
+                 {"backup", "make", dir.path(), path, dir.path("b.qfc")}}) {
+            const ToolRun run = Qfatool(args);
+            EXPECT_EQ(run.exitCode, 1) << args[0] << " " << path;
+            EXPECT_EQ(run.err, path + ": not a regular file\n") << args[0];
+        }
+    }
+    EXPECT_FALSE(Exists(dir.path("out.qfa")));
+    EXPECT_FALSE(Exists(dir.path("b.qfc")));
+}
+
+TEST(QfatoolNormalize, AFullDiskFailsAndKeepsTheOldFile) {
+    TempDir dir;
+    const test::SmallDisk disk(dir.path("disk"), 64 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no small file system to fill: " << disk.why();
+    std::string big;
+    for (int i = 0; big.size() < 40000; ++i)
+        big += "1 " + std::to_string(i) + " 0.5 -0.25\n";
+    for (const std::string& text : {big.substr(0, big.find('\n', 9000) + 1), big}) {
+        const std::string in = dir.write("in.qfa", text);
+        const std::string out = dir.path("disk/walk.qfa");
+        dir.write("disk/walk.qfa", "old");
+        disk.fill("filler");
+        const ToolRun run = Qfatool({"normalize", in, out});
+        EXPECT_EQ(run.exitCode, 1) << text.size() << " bytes";
+        EXPECT_EQ(run.err, "Could not write '" + out + "': No space left on device\n");
+        EXPECT_EQ(ReadFile(out), "old");
+        QFile::remove(QString::fromStdString(dir.path("disk/filler")));
+    }
+}
+
 } // namespace
 } // namespace qfa

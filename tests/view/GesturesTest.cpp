@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace qfa {
 namespace {
 
@@ -230,6 +232,24 @@ TEST(RotateSelected, TurnsOnlySelectedPoints) {
     EXPECT_EQ(d.frames[0][0].x, 1);
     EXPECT_NEAR(d.frames[0][1].z, 2, 1e-6);
     EXPECT_EQ(d.frames[0][2].x, 3);
+}
+
+TEST(RotateSelected, ATurnWhoseResultIsNotFiniteLeavesTheSelectionWhereItWas) {
+    // (3e38, 3e38) turned by 45 degrees lies past the largest single: infinity,
+    // which no file can hold.
+    for (const int degrees : {45, 30, -45}) {
+        Document d = OneFrame({At(3e38f, 3e38f), At(1, 1), At(-3e38f, 3e38f)});
+        RotateSelected(d, View(), {true, true, false}, {137, 201}, degrees);
+        EXPECT_EQ(d.frames[0][0].x, 3e38f) << degrees;
+        EXPECT_EQ(d.frames[0][0].z, 3e38f) << degrees;
+        EXPECT_EQ(d.frames[0][1].x, 1) << degrees; // the whole step is refused
+        EXPECT_EQ(d.frames[0][1].z, 1) << degrees;
+    }
+    // A turn that stays finite still moves them.
+    Document d = OneFrame({At(1e38f, 0), At(1, 1)});
+    RotateSelected(d, View(), {true, true}, {137, 201}, 90);
+    EXPECT_TRUE(std::isfinite(d.frames[0][0].z));
+    EXPECT_NE(d.frames[0][1].x, 1);
 }
 
 TEST(RefreshDragOrigins, CopiesThePositionsOfSelectedPoints) {

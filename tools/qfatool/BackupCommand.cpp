@@ -39,6 +39,10 @@ std::string JsonString(const std::string& text) {
 
 int Make(const std::string& gameDirArg, const std::string& filesTxt, const std::string& out) {
     std::vector<std::string> fileList;
+    if (qfa::FileExists(filesTxt) && !qfa::IsRegularFile(filesTxt)) {
+        PrintError(filesTxt + ": not a regular file");
+        return 1;
+    }
     if (!qfa::ReadAllLines(filesTxt, fileList)) {
         PrintError(filesTxt + ": Could not open file!");
         return 1;
@@ -62,7 +66,11 @@ int Make(const std::string& gameDirArg, const std::string& filesTxt, const std::
     };
     try {
         qfa::Document document;
-        qfa::MakeBackupArchive(out, gameDir, fileList, document, load);
+        qfa::MakeBackupArchive(out, gameDir, fileList, document, load, [](const std::string& path) {
+            PrintError("warning: " + path +
+                       ": Could not open file! (outside the game folder); "
+                       "archived as one frame with no points");
+        });
     } catch (const qfa::LoadError& e) {
         PrintLoadError(current, e.line(), e.text());
         return 1;
@@ -75,6 +83,10 @@ int Make(const std::string& gameDirArg, const std::string& filesTxt, const std::
 
 // The archive read whole; nullopt after printing why it could not be.
 std::optional<qfa::BackupReader> Open(const std::string& archive) {
+    if (qfa::FileExists(archive) && !qfa::IsRegularFile(archive)) {
+        PrintError(archive + ": not a regular file");
+        return std::nullopt;
+    }
     try {
         return qfa::BackupReader::FromFile(archive);
     } catch (const qfa::Error& e) {

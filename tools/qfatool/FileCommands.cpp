@@ -15,7 +15,10 @@ bool LoadDocument(const std::string& in, qfa::Document& document) {
     qfa::ResetForLoad(document, qfa::LoadMode::Document);
     qfa::LineReader reader(qfa::kMaxLineLength);
     if (!reader.open(in)) {
-        PrintError(in + ": Could not open file! (" + reader.errorString() + ")");
+        if (reader.notRegularFile())
+            PrintError(in + ": not a regular file");
+        else
+            PrintError(in + ": Could not open file! (" + reader.errorString() + ")");
         return false;
     }
     try {
