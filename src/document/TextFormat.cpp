@@ -6,6 +6,9 @@
 #include "platform/LineReader.h"
 #include "platform/Text.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace qfa {
 
 bool IsAnimationPath(std::string_view path) {
@@ -162,6 +165,30 @@ std::string ObjectText(const Document& document, bool animation) {
     std::string text;
     WriteObjectText(document, animation, [&](const std::string& chunk) { text += chunk; });
     return text;
+}
+
+size_t FirstDifferenceFromObjectText(const Document& document, bool animation,
+                                     std::string_view bytes) {
+    size_t at = 0; // bytes matched so far
+    bool differs = false;
+    WriteObjectText(document, animation, [&](const std::string& chunk) {
+        if (differs)
+            return;
+        const std::string_view rest = bytes.substr(at);
+        const size_t n = std::min(rest.size(), chunk.size());
+        if (n == chunk.size() && std::memcmp(chunk.data(), rest.data(), n) == 0) {
+            at += n;
+            return;
+        }
+        differs = true;
+        at += static_cast<size_t>(
+            std::mismatch(chunk.begin(), chunk.begin() + static_cast<ptrdiff_t>(n), rest.begin())
+                .first -
+            chunk.begin());
+    });
+    if (!differs && at == bytes.size())
+        return std::string_view::npos;
+    return at;
 }
 
 void SaveObjectFile(const Document& document, std::string_view path) {

@@ -53,6 +53,8 @@ bool LineReader::fill() {
         eof_ = true;
         return false;
     }
+    if (copy_)
+        copy_->append(buffer_.data() + end_, static_cast<size_t>(got));
     end_ += static_cast<size_t>(got);
     return true;
 }
@@ -108,6 +110,10 @@ bool LineReader::deliver(std::string_view raw, std::string_view& line, bool& too
 }
 
 void LineReader::skipRestOfLine() {
+    if (copy_) {
+        copy_->clear();
+        copy_ = nullptr;
+    }
     begin_ = end_ = 0;
     for (;;) {
         if (!fill()) {

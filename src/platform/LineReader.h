@@ -25,6 +25,12 @@ public:
     // the next call. Throws FileError when reading fails midway.
     bool next(std::string_view& line, bool& tooLong);
 
+    // Every byte read from now on is also appended to *into (nullptr: none), so
+    // that a caller can compare the file with something else without reading it
+    // twice. A line too long to keep ends the copy and empties it: the bytes are
+    // not worth holding once the file is known to break the line limit.
+    void copyBytesTo(std::string* into) { copy_ = into; }
+
     // 1-based number of the line last returned.
     long long lineNumber() const { return lineNumber_; }
     std::string errorString() const { return error_; }
@@ -46,6 +52,7 @@ private:
     std::string head_;
     long long lineNumber_ = 0;
     std::string error_;
+    std::string* copy_ = nullptr;
 };
 
 // Every line of a small text file (settings, menu lists), each cut to
