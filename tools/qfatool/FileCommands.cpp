@@ -52,16 +52,12 @@ int Normalize(const Args& args) {
     return 0;
 }
 
-int Info(const Args& args) {
-    if (args.size() != 1) {
-        PrintError("qfatool info: expected IN (see qfatool --help)");
-        return 1;
-    }
-    qfa::Document document;
-    if (!LoadDocument(args[0], document))
-        return 1;
+namespace {
+
+// One JSON line describing a document read from `in`.
+std::string InfoLine(const std::string& in, const qfa::Document& document) {
     std::string json = "{\"kind\":\"";
-    json += qfa::IsAnimationPath(args[0]) ? "animation" : "object";
+    json += qfa::IsAnimationPath(in) ? "animation" : "object";
     json += "\",\"frames\":" + std::to_string(document.frames.size()) + ",\"points\":[";
     for (size_t f = 0; f < document.frames.size(); ++f) {
         if (f)
@@ -77,8 +73,29 @@ int Info(const Args& args) {
     json += "],\"ragged\":";
     json += qfa::IsRagged(document) ? "true" : "false";
     json += "}\n";
-    std::fputs(json.c_str(), stdout);
-    return 0;
+    return json;
+}
+
+} // namespace
+
+// Several files give one line each, in order; a file that cannot be read gives
+// its error line instead, and the others are still described.
+int Info(const Args& args) {
+    if (args.empty()) {
+        PrintError("qfatool info: expected IN... (see qfatool --help)");
+        return 1;
+    }
+    int status = 0;
+    for (const std::string& in : args) {
+        qfa::Document document;
+        if (!LoadDocument(in, document)) {
+            status = 1;
+            continue;
+        }
+        const std::string json = InfoLine(in, document);
+        std::fwrite(json.data(), 1, json.size(), stdout);
+    }
+    return status;
 }
 
 } // namespace qfatool
