@@ -7,6 +7,8 @@ set -euo pipefail
 packages=(
     # build
     cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev clang-format
+    # qfatool export writes animated GIFs with giflib
+    libgif-dev
     # running and testing the windows: a virtual display, fonts, screenshots, real input
     xvfb xauth fonts-dejavu-core imagemagick xdotool
     # locales with a decimal comma, to prove numbers never follow them
