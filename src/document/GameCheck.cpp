@@ -8,6 +8,8 @@
 #include "platform/Text.h"
 
 #include <algorithm>
+#include <array>
+#include <future>
 #include <optional>
 #include <set>
 
@@ -176,25 +178,36 @@ bool StaysInGameDir(std::string_view folder, std::string_view entry) {
     return true;
 }
 
-} // namespace
-
-void CheckGameFile(std::string_view path, std::string_view name, std::vector<Finding>& findings) {
-    const auto error = [&](long long line, std::string message) {
-        findings.push_back({std::string(name), line, Severity::Error, std::move(message)});
-    };
+// One file on its way through the check: read and loaded, then compared with
+// the writer's layout. A folder of files reuses two of these.
+struct FileCheck {
+    std::string name;
+    bool animation = false;
+    bool loaded = false;
     Document document;
-    ResetForLoad(document, LoadMode::Document);
+    std::string bytes; // the whole file, as read
+    std::vector<Finding> findings;
+};
+
+// The first step: the one read of the file, the load and the shape warnings.
+void Load(std::string_view path, std::string_view name, FileCheck& file) {
+    file.name = std::string(name);
+    file.findings.clear();
+    file.bytes.clear();
+    file.loaded = false;
+    const auto error = [&](long long line, std::string message) {
+        file.findings.push_back({file.name, line, Severity::Error, std::move(message)});
+    };
+    ResetForLoad(file.document, LoadMode::Document);
     LineReader reader(kMaxLineLength);
     if (!reader.open(path)) {
         error(0, "Could not open file! (" + reader.errorString() + ")");
         return;
     }
-    // The one read of the file: the reader hands every byte on for the layout
-    // comparison.
-    std::string bytes;
-    reader.copyBytesTo(&bytes);
+    // The reader hands every byte on for the layout comparison.
+    reader.copyBytesTo(&file.bytes);
     try {
-        ReadObjectText(reader, document, LoadMode::Document);
+        ReadObjectText(reader, file.document, LoadMode::Document);
     } catch (const LoadError& e) {
         error(e.line(), e.text());
         return;
@@ -202,16 +215,32 @@ void CheckGameFile(std::string_view path, std::string_view name, std::vector<Fin
         error(0, e.text());
         return;
     }
-    const bool animation = IsAnimationPath(path);
-    CheckShape(document, animation, bytes, name, findings);
+    file.loaded = true;
+    file.animation = IsAnimationPath(path);
+    CheckShape(file.document, file.animation, file.bytes, file.name, file.findings);
+}
 
-    const size_t differs = FirstDifferenceFromObjectText(document, animation, bytes);
-    if (differs != std::string_view::npos) {
-        const auto before = bytes.begin() + static_cast<std::ptrdiff_t>(differs);
-        findings.push_back({std::string(name), std::count(bytes.begin(), before, '\n') + 1LL,
-                            Severity::Info,
-                            "not in the editor's layout (qfatool normalize writes it so)"});
-    }
+// The second step, for a file that loaded: its bytes against what the writer
+// makes of it.
+void CompareLayout(FileCheck& file) {
+    if (!file.loaded)
+        return;
+    const size_t differs = FirstDifferenceFromObjectText(file.document, file.animation, file.bytes);
+    if (differs == std::string_view::npos)
+        return;
+    const auto before = file.bytes.begin() + static_cast<std::ptrdiff_t>(differs);
+    file.findings.push_back({file.name, std::count(file.bytes.begin(), before, '\n') + 1LL,
+                             Severity::Info,
+                             "not in the editor's layout (qfatool normalize writes it so)"});
+}
+
+} // namespace
+
+void CheckGameFile(std::string_view path, std::string_view name, std::vector<Finding>& findings) {
+    FileCheck file;
+    Load(path, name, file);
+    CompareLayout(file);
+    findings.insert(findings.end(), file.findings.begin(), file.findings.end());
 }
 
 GameCheck CheckGame(std::string_view gameDir, std::string_view filesTxt,
@@ -221,12 +250,35 @@ GameCheck CheckGame(std::string_view gameDir, std::string_view filesTxt,
     if (!base.empty() && !IsPathSeparator(base.back()))
         base += kPathSeparator;
     const auto pathOf = [&](const std::string& name) { return base + ToNativeSeparators(name); };
+    // Each file's comparison with the writer's layout runs on a second thread
+    // while the next file is read and loaded; findings still come file by
+    // file, in order.
+    std::array<FileCheck, 2> files;
+    size_t next = 0;
+    FileCheck* comparing = nullptr;
+    std::future<void> compared;
+    const auto finishComparing = [&] {
+        if (!comparing)
+            return;
+        compared.get();
+        result.findings.insert(result.findings.end(), comparing->findings.begin(),
+                               comparing->findings.end());
+        comparing = nullptr;
+    };
     std::set<std::string> seen; // a file listed twice is checked once
     const auto checkText = [&](const std::string& name) {
         if (!seen.insert(name).second)
             return;
         ++result.filesChecked;
-        CheckGameFile(pathOf(name), name, result.findings);
+        FileCheck& file = files[next++ % files.size()];
+        Load(pathOf(name), name, file);
+        finishComparing();
+        comparing = &file;
+        compared = std::async(std::launch::async, [&file] { CompareLayout(file); });
+    };
+    const auto add = [&](Finding finding) {
+        finishComparing();
+        result.findings.push_back(std::move(finding));
     };
 
     checkText("objects/trovak.qf");
@@ -235,14 +287,13 @@ GameCheck CheckGame(std::string_view gameDir, std::string_view filesTxt,
         ++result.filesChecked;
         const std::string problem = bitmapProblem(pathOf(name));
         if (!problem.empty())
-            result.findings.push_back({name, 0, Severity::Error, problem});
+            add({name, 0, Severity::Error, problem});
     }
 
     const std::string list(filesTxt);
     LineReader reader(kMaxLineLength);
     if (!reader.open(filesTxt)) {
-        result.findings.push_back(
-            {list, 0, Severity::Error, "Could not open file! (" + reader.errorString() + ")"});
+        add({list, 0, Severity::Error, "Could not open file! (" + reader.errorString() + ")"});
         return result;
     }
     // Every line is an entry, as read (cut at the line limit, as the editor does).
@@ -253,25 +304,24 @@ GameCheck CheckGame(std::string_view gameDir, std::string_view filesTxt,
         while (reader.next(line, tooLong))
             entries.emplace_back(line);
     } catch (const Error& e) {
-        result.findings.push_back({list, reader.lineNumber() + 1, Severity::Error, e.text()});
+        add({list, reader.lineNumber() + 1, Severity::Error, e.text()});
     }
     for (size_t k = 0; k < entries.size(); ++k) {
         const std::string& entry = entries[k];
         const long long at = static_cast<long long>(k) + 1;
         const std::string folder = k < kObjectEntries ? "objects" : "anims";
         if (entry.empty()) {
-            result.findings.push_back(
-                {list, at, Severity::Error,
+            add({list, at, Severity::Error,
                  "entry " + std::to_string(k) + " is empty: its menu item opens no file"});
         } else if (!StaysInGameDir(folder, entry)) {
-            result.findings.push_back({list, at, Severity::Error,
-                                       "entry " + std::to_string(k) + " '" + entry +
-                                           "' leads outside the game folder: the editor does "
-                                           "not open it"});
+            add({list, at, Severity::Error,
+                 "entry " + std::to_string(k) + " '" + entry +
+                     "' leads outside the game folder: the editor does not open it"});
         } else {
             checkText(Relative(folder, entry));
         }
     }
+    finishComparing();
     return result;
 }
 

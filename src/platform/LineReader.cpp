@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstring>
 
 namespace qfa {
@@ -35,6 +36,12 @@ bool LineReader::open(std::string_view path) {
                              : kBlockSize;
     buffer_.resize(block + maxLineLength_ + 2);
     return true;
+}
+
+void LineReader::copyBytesTo(std::string* into) {
+    copy_ = into;
+    if (copy_ && file_.isOpen())
+        copy_->reserve(copy_->size() + static_cast<size_t>(std::max<qint64>(file_.size(), 0)));
 }
 
 bool LineReader::fill() {

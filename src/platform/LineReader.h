@@ -29,7 +29,8 @@ public:
     // that a caller can compare the file with something else without reading it
     // twice. A line too long to keep ends the copy and empties it: the bytes are
     // not worth holding once the file is known to break the line limit.
-    void copyBytesTo(std::string* into) { copy_ = into; }
+    // Room for the whole file is reserved in *into at once.
+    void copyBytesTo(std::string* into);
 
     // 1-based number of the line last returned.
     long long lineNumber() const { return lineNumber_; }

@@ -120,7 +120,7 @@ TEST(GameCheckFile, FindsEachProblemOnItsLine) {
 TEST(GameCheckFile, ComparesAFileLargerThanOneReadBlockWhole) {
     TempDir dir;
     Document document;
-    document.frames.assign(1000, Frame{});
+    document.frames.assign(1600, Frame{});
     for (size_t f = 0; f < document.frames.size(); ++f)
         for (int i = 0; i < 20; ++i)
             document.frames[f].push_back({0.1f * static_cast<float>(f), 1.0f / (i + 3), -2.5f});

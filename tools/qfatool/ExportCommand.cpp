@@ -36,6 +36,15 @@ bool EndsInGif(const std::string& name) {
     return end == ".gif";
 }
 
+std::string Quoted(const std::string& text) {
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '\'';
+    quoted += text;
+    quoted += '\'';
+    return quoted;
+}
+
 // OUT read the way printf would read it, but by us: OUT never reaches printf.
 // Exactly one %d or %0Nd (N from 1 to 20) stands for the frame number and %%
 // for a percent sign; any other % is refused, with the reason in `problem`.
@@ -59,14 +68,14 @@ std::optional<NumberedName> ParseNumberedName(const std::string& out, std::strin
             for (++i; i < out.size() && out[i] >= '0' && out[i] <= '9' && digits < 2; ++i, ++digits)
                 width = width * 10 + (out[i] - '0');
             if (digits == 0 || width < 1 || width > 20) {
-                problem = "'" + out.substr(start, i - start + 1) +
-                          "' is no frame number; the width N of %0Nd runs from 1 to 20";
+                problem = Quoted(out.substr(start, i - start + 1)) +
+                          " is no frame number; the width N of %0Nd runs from 1 to 20";
                 return std::nullopt;
             }
         }
         if (i >= out.size() || out[i] != 'd') {
-            problem = "'" + out.substr(start, i - start + 1) +
-                      "' cannot stand in a file name; only %d or %0Nd (such as %04d) stands "
+            problem = Quoted(out.substr(start, i - start + 1)) +
+                      " cannot stand in a file name; only %d or %0Nd (such as %04d) stands "
                       "for the frame number, and %% for a percent sign";
             return std::nullopt;
         }
