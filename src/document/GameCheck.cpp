@@ -110,12 +110,14 @@ void CheckShape(const Document& document, bool animation, std::string_view bytes
     for (size_t f = 0; f < frames.size(); ++f)
         fewest[f] = f == 0 ? frames[0].size() : std::min(fewest[f - 1], frames[f].size());
     for (size_t k = 0; k + 1 < bones.size(); k += 2) {
-        const std::string bone = std::to_string(bones[k]) + "-" + std::to_string(bones[k + 1]);
+        const auto bone = [&] {
+            return "bone " + std::to_string(bones[k]) + "-" + std::to_string(bones[k + 1]);
+        };
         for (size_t end = k; end < k + 2; ++end) {
             const int32_t n = bones[end];
             if (n < 1) {
                 warn(LineAt(where().numbers, end),
-                     "bone " + bone + " names point " + std::to_string(n) +
+                     bone() + " names point " + std::to_string(n) +
                          ", but points are numbered from 1: the bone is never drawn");
                 break;
             }
@@ -125,10 +127,10 @@ void CheckShape(const Document& document, bool animation, std::string_view bytes
                                      [n](size_t count) { return count >= static_cast<size_t>(n); });
             if (lacking != fewest.end()) {
                 const size_t f = static_cast<size_t>(lacking - fewest.begin());
-                warn(LineAt(where().numbers, end),
-                     "bone " + bone + " names point " + std::to_string(n) + ", but frame " +
-                         std::to_string(f + 1) + " has " + Points(frames[f].size()) +
-                         ": the bone is not drawn there");
+                warn(LineAt(where().numbers, end), bone() + " names point " + std::to_string(n) +
+                                                       ", but frame " + std::to_string(f + 1) +
+                                                       " has " + Points(frames[f].size()) +
+                                                       ": the bone is not drawn there");
                 break;
             }
         }
