@@ -13,6 +13,9 @@
 #include <system_error>
 #include <vector>
 
+#include <algorithm>
+#include <cstring>
+
 namespace qfa {
 
 bool IsAnimationPath(std::string_view path) {
@@ -333,6 +336,35 @@ std::string ObjectText(const Document& document, bool animation) {
     std::string text;
     WriteObjectText(document, animation, [&](std::string_view chunk) { text += chunk; });
     return text;
+}
+
+namespace {
+// Stops the writer at the first difference: the rest need not be made.
+struct DifferenceFound {};
+} // namespace
+
+size_t FirstDifferenceFromObjectText(const Document& document, bool animation,
+                                     std::string_view bytes) {
+    size_t at = 0; // bytes matched so far
+    try {
+        WriteObjectText(document, animation, [&](std::string_view chunk) {
+            const std::string_view rest = bytes.substr(at);
+            const size_t n = std::min(rest.size(), chunk.size());
+            if (n == chunk.size() && std::memcmp(chunk.data(), rest.data(), n) == 0) {
+                at += n;
+                return;
+            }
+            at += static_cast<size_t>(std::mismatch(chunk.begin(),
+                                                    chunk.begin() + static_cast<ptrdiff_t>(n),
+                                                    rest.begin())
+                                          .first -
+                                      chunk.begin());
+            throw DifferenceFound{};
+        });
+    } catch (const DifferenceFound&) {
+        return at;
+    }
+    return at == bytes.size() ? std::string_view::npos : at;
 }
 
 void SaveObjectFile(const Document& document, std::string_view path) {

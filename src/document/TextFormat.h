@@ -39,6 +39,13 @@ bool ReadObjectFile(Document& document, std::string_view path, LoadMode mode);
 // `animation` is true, else the object layout with "P" labels and the bone list.
 std::string ObjectText(const Document& document, bool animation);
 
+// Where bytes first differ from the text the writer makes for the document
+// (ObjectText), or npos when they are the same: a file in the editor's own
+// layout. The writer's output is compared piece by piece as it is made, so the
+// whole text is never held.
+size_t FirstDifferenceFromObjectText(const Document& document, bool animation,
+                                     std::string_view bytes);
+
 // Writes the document to path in the layout of the path's kind, through a
 // temporary file; throws FileError naming the path and the reason, and then
 // the old file is unchanged.

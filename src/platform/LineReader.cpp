@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstring>
 
 namespace qfa {
@@ -43,6 +44,12 @@ bool LineReader::open(std::string_view path) {
     return true;
 }
 
+void LineReader::copyBytesTo(std::string* into) {
+    copy_ = into;
+    if (copy_ && file_.isOpen())
+        copy_->reserve(copy_->size() + static_cast<size_t>(std::max<qint64>(file_.size(), 0)));
+}
+
 bool LineReader::fill() {
     if (eof_)
         return false;
@@ -59,6 +66,8 @@ bool LineReader::fill() {
         eof_ = true;
         return false;
     }
+    if (copy_)
+        copy_->append(buffer_.data() + end_, static_cast<size_t>(got));
     end_ += static_cast<size_t>(got);
     return true;
 }
@@ -124,6 +133,10 @@ bool LineReader::deliver(std::string_view raw, std::string_view& line, bool& too
 }
 
 void LineReader::skipRestOfLine() {
+    if (copy_) {
+        copy_->clear();
+        copy_ = nullptr;
+    }
     begin_ = end_ = 0;
     for (;;) {
         if (!fill()) {

@@ -35,6 +35,13 @@ public:
     // when nothing new was read. Throws FileError when reading fails.
     bool nextBlock(std::string_view keep, std::string_view& block);
 
+    // Every byte read from now on is also appended to *into (nullptr: none), so
+    // that a caller can compare the file with something else without reading it
+    // twice. A line too long to keep ends the copy and empties it: the bytes are
+    // not worth holding once the file is known to break the line limit.
+    // Room for the whole file is reserved in *into at once.
+    void copyBytesTo(std::string* into);
+
     // 1-based number of the line last returned.
     long long lineNumber() const { return lineNumber_; }
     std::string errorString() const { return error_; }
@@ -57,6 +64,8 @@ private:
     long long lineNumber_ = 0;
     std::string error_;
     bool notRegularFile_ = false;
+
+    std::string* copy_ = nullptr;
 };
 
 // Every line of a small text file (settings, menu lists), each cut to

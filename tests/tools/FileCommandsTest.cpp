@@ -119,11 +119,29 @@ TEST(QfatoolInfo, DescribesFramesPointsBonesAndRaggedness) {
     }
 }
 
+TEST(QfatoolInfo, SeveralFilesGiveOneLineEachInOrder) {
+    TempDir dir;
+    const std::string a = dir.write("a.qfa", "A 1 2 3");
+    const std::string b = dir.write("b.qf", "CONSTRAINTS P1 P2");
+    const ToolRun run = Qfatool({"info", a, dir.path("missing.qfa"), b, a});
+    EXPECT_EQ(run.exitCode, 1); // one could not be read
+    EXPECT_EQ(run.out,
+              R"({"kind":"animation","frames":1,"points":[1],"constraints":[],"ragged":false})"
+              "\n"
+              R"({"kind":"object","frames":1,"points":[0],"constraints":[1,2],"ragged":false})"
+              "\n"
+              R"({"kind":"animation","frames":1,"points":[1],"constraints":[],"ragged":false})"
+              "\n");
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_NE(run.err.find("missing.qfa: Could not open file!"), std::string::npos) << run.err;
+}
+
 TEST(Qfatool, HelpExplainsEverySubcommandAndUsageErrorsFail) {
     const ToolRun help = Qfatool({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* word : {"normalize IN OUT", "info IN", "render IN OUT.png", "backup make",
-                             "backup list", "backup extract"})
+    for (const char* word :
+         {"normalize IN OUT", "info IN...", "render IN OUT.png", "backup make", "backup list",
+          "backup extract", "export ANIM OUT", "check GAMEDIR FILESTXT", "--skeleton OBJ"})
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{}, {"frobnicate"}, {"normalize", "only-in"}, {"info"}}) {

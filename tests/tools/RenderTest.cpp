@@ -108,6 +108,24 @@ TEST(RenderCommand, OnionDrawsThePreviousFrameInGreyAsTheScenePainterDoes) {
     EXPECT_EQ(Rendered(dir, in, {"--onion"}), Rendered(dir, in, {}));
 }
 
+TEST(RenderCommand, SkeletonBonesAreDrawnWhereTheFileHasNone) {
+    TempDir dir;
+    // Bone 1-2 joins (112, 151) and (162, 151); its points are never read.
+    const std::string skeleton = dir.write("trovak.qf", "P1 0 0 0\nCONSTRAINTS\nP1 P2\n");
+    const std::string animation = dir.write("walk.qfa", kAnimation);
+    EXPECT_EQ(Rendered(dir, animation, {}).pixel(137, 151), kWhite);
+    EXPECT_EQ(Rendered(dir, animation, {"--skeleton", skeleton}).pixel(137, 151), kBlack);
+    // A file with bones of its own keeps them: here a bone 2-1 over the same pixels,
+    // while the skeleton's 1-3 would run through (124, 176).
+    const std::string other = dir.write("other.qf", "P1 0 0 0\nCONSTRAINTS\nP1 P3\n");
+    const std::string object =
+        dir.write("shape.qf", "P1 1 0 2 P2 -1 0 2 P3 0.5 0 1\nCONSTRAINTS\nP2 P1\n");
+    const QImage own = Rendered(dir, object, {"--skeleton", other});
+    EXPECT_EQ(own.pixel(137, 151), kBlack);
+    EXPECT_EQ(own.pixel(118, 163), kWhite);
+    EXPECT_EQ(Rendered(dir, object, {"--skeleton", other}), Rendered(dir, object, {}));
+}
+
 TEST(RenderCommand, ArgumentErrorsExitWithOneLineAndWriteNoPicture) {
     TempDir dir;
     const std::string in = dir.write("walk.qfa", kAnimation);
@@ -139,6 +157,11 @@ TEST(RenderCommand, ArgumentErrorsExitWithOneLineAndWriteNoPicture) {
         {{"render", in, png, "--zoom", "2"}, "unknown option '--zoom'"},
         {{"render", in, png, "--frame=2"}, "unknown option '--frame=2'"},
         {{"render", missing, png}, "Could not open file!"},
+        {{"render", in, png, "--skeleton", missing}, "missing.qfa: Could not open file!"},
+        {{"render", in, png, "--skeleton",
+          dir.write("bones.qf", "P1 x 0 0\nCONSTRAINTS\nP1\nPx\n")},
+         "bones.qf:4: 'x' is not a valid integer value"}, // its points are not read
+        {{"render", in, png, "--skeleton"}, "--skeleton needs a value"},
         {{"render", bad, png}, "bad.qf:3: 'x1' is not a valid floating point value"},
     };
     for (const Case& c : cases) {

@@ -4,8 +4,10 @@
 // with one line on stderr saying what failed.
 
 #include "document/Document.h"
+#include "document/TextFormat.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qfatool {
@@ -16,16 +18,25 @@ int Normalize(const Args& args);
 int Info(const Args& args);
 int Render(const Args& args);
 int Backup(const Args& args);
+int Check(const Args& args); // exit 2 for bad usage
+int Export(const Args& args);
 
-// Reads IN in document mode, as the editor opens a file. On failure prints
-// one line ("IN: Could not open file! (reason)" or "IN:LINE: message") and
-// returns false.
-bool LoadDocument(const std::string& in, qfa::Document& document);
+// Reads IN as the editor does: in document mode as it opens a file, in
+// skeleton mode (the bone list only) as it reads objects/trovak.qf. On failure
+// prints one line ("IN: Could not open file! (reason)", "IN: not a regular
+// file" or "IN:LINE: message") and returns false.
+bool LoadDocument(const std::string& in, qfa::Document& document,
+                  qfa::LoadMode mode = qfa::LoadMode::Document);
 
 // Prints one line to stderr; control characters in it are shown as \xNN so
 // that the message stays on one line.
 void PrintError(const std::string& text);
 // "<file>:<line>: <text>" for an error met while reading a file.
 void PrintLoadError(const std::string& file, long long line, const std::string& text);
+
+// Text from a file or a path as a JSON string in quotes: decoded as the editor
+// shows it (UTF-8 when valid, else the game's 8-bit code page), written as
+// UTF-8 with quotes, backslashes and control characters escaped.
+std::string JsonText(std::string_view bytes);
 
 } // namespace qfatool

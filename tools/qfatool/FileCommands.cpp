@@ -11,8 +11,8 @@
 
 namespace qfatool {
 
-bool LoadDocument(const std::string& in, qfa::Document& document) {
-    qfa::ResetForLoad(document, qfa::LoadMode::Document);
+bool LoadDocument(const std::string& in, qfa::Document& document, qfa::LoadMode mode) {
+    qfa::ResetForLoad(document, mode);
     qfa::LineReader reader(qfa::kMaxLineLength);
     if (!reader.open(in)) {
         if (reader.notRegularFile())
@@ -22,7 +22,7 @@ bool LoadDocument(const std::string& in, qfa::Document& document) {
         return false;
     }
     try {
-        qfa::ReadObjectText(reader, document, qfa::LoadMode::Document);
+        qfa::ReadObjectText(reader, document, mode);
     } catch (const qfa::LoadError& e) {
         PrintLoadError(in, e.line(), e.text());
         return false;
@@ -31,7 +31,8 @@ bool LoadDocument(const std::string& in, qfa::Document& document) {
         return false;
     }
     // Not an error (an empty file reads as one empty frame), but worth a word.
-    if (qfa::MaxPointCount(document) == 0 && document.fileConstraints.empty())
+    if (mode == qfa::LoadMode::Document && qfa::MaxPointCount(document) == 0 &&
+        document.fileConstraints.empty())
         PrintError(in + ": warning: no points and no bones; read as " +
                    std::to_string(document.frames.size()) + " empty frame" +
                    (document.frames.size() == 1 ? "" : "s"));
@@ -55,16 +56,12 @@ int Normalize(const Args& args) {
     return 0;
 }
 
-int Info(const Args& args) {
-    if (args.size() != 1) {
-        PrintError("qfatool info: expected IN (see qfatool --help)");
-        return 1;
-    }
-    qfa::Document document;
-    if (!LoadDocument(args[0], document))
-        return 1;
+namespace {
+
+// One JSON line describing a document read from `in`.
+std::string InfoLine(const std::string& in, const qfa::Document& document) {
     std::string json = "{\"kind\":\"";
-    json += qfa::IsAnimationPath(args[0]) ? "animation" : "object";
+    json += qfa::IsAnimationPath(in) ? "animation" : "object";
     json += "\",\"frames\":" + std::to_string(document.frames.size()) + ",\"points\":[";
     for (size_t f = 0; f < document.frames.size(); ++f) {
         if (f)
@@ -80,8 +77,29 @@ int Info(const Args& args) {
     json += "],\"ragged\":";
     json += qfa::IsRagged(document) ? "true" : "false";
     json += "}\n";
-    std::fputs(json.c_str(), stdout);
-    return 0;
+    return json;
+}
+
+} // namespace
+
+// Several files give one line each, in order; a file that cannot be read gives
+// its error line instead, and the others are still described.
+int Info(const Args& args) {
+    if (args.empty()) {
+        PrintError("qfatool info: expected IN... (see qfatool --help)");
+        return 1;
+    }
+    int status = 0;
+    for (const std::string& in : args) {
+        qfa::Document document;
+        if (!LoadDocument(in, document)) {
+            status = 1;
+            continue;
+        }
+        const std::string json = InfoLine(in, document);
+        std::fwrite(json.data(), 1, json.size(), stdout);
+    }
+    return status;
 }
 
 } // namespace qfatool

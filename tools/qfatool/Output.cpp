@@ -2,6 +2,8 @@
 
 #include "platform/Text.h"
 
+#include <QString>
+
 #include <cstdio>
 
 namespace qfatool {
@@ -13,6 +15,36 @@ void PrintError(const std::string& text) {
 
 void PrintLoadError(const std::string& file, long long line, const std::string& text) {
     PrintError(file + ":" + std::to_string(line) + ": " + text);
+}
+
+std::string JsonText(std::string_view bytes) {
+    const QString text = qfa::DecodeText(bytes);
+    std::string out = "\"";
+    out.reserve(bytes.size() + 2);
+    for (qsizetype i = 0; i < text.size();) {
+        const char16_t u = text[i].unicode();
+        if (u >= 128) { // a run of other characters, surrogate pairs kept together
+            qsizetype end = i;
+            while (end < text.size() && text[end].unicode() >= 128)
+                ++end;
+            const QByteArray utf8 = text.mid(i, end - i).toUtf8();
+            out.append(utf8.constData(), static_cast<size_t>(utf8.size()));
+            i = end;
+            continue;
+        }
+        if (u == '"' || u == '\\') {
+            out += '\\';
+            out += static_cast<char>(u);
+        } else if (u < 32 || u == 127) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(u));
+            out += buf;
+        } else {
+            out += static_cast<char>(u);
+        }
+        ++i;
+    }
+    return out + "\"";
 }
 
 } // namespace qfatool

@@ -24,21 +24,46 @@ const char kHelp[] =
     "      layout: an object file gets P labels and its CONSTRAINTS list, an\n"
     "      animation file neither. OUT is replaced only when all of it was written.\n"
     "\n"
-    "  info IN\n"
-    "      Print one JSON object describing IN: kind (\"animation\" or \"object\"),\n"
-    "      frames (the frame count), points (the point count of each frame),\n"
-    "      constraints (the bone list) and ragged (true when frames differ in\n"
-    "      point count).\n"
+    "  info IN...\n"
+    "      Print one JSON object a file, in order, describing it: kind\n"
+    "      (\"animation\" or \"object\"), frames (the frame count), points (the\n"
+    "      point count of each frame), constraints (the bone list) and ragged\n"
+    "      (true when frames differ in point count).\n"
     "\n"
     "  render IN OUT.png [--frame N] [--select i,j,...] [--offset X,Y] [--onion]\n"
+    "                    [--skeleton OBJ]\n"
     "      Draw one frame of IN as the editor's view shows it (257 x 241 pixels)\n"
     "      and write it as a PNG picture. --frame counts from 1 (default 1);\n"
     "      --select takes point indices from 0 and shows them selected;\n"
     "      --offset pans the view by X pixels right and Y pixels up; --onion\n"
     "      draws the previous frame's bones and points under it in light grey,\n"
-    "      as the editor's onion skin does. Bones come\n"
-    "      from IN's own CONSTRAINTS list only (no skeleton file is read), so an\n"
-    "      animation file is drawn without bones.\n"
+    "      as the editor's onion skin does. Bones come from IN's own CONSTRAINTS\n"
+    "      list; where IN has none, from the CONSTRAINTS list of the object file\n"
+    "      OBJ given with --skeleton, as the editor draws an animation with the\n"
+    "      bones of the game's objects/trovak.qf. Without either, no bones.\n"
+    "\n"
+    "  export ANIM OUT [--select i,j,...] [--offset X,Y] [--onion] [--skeleton OBJ]\n"
+    "      Draw every frame of ANIM as render draws it, with the same options.\n"
+    "      OUT ending in .gif: one animated GIF, 5/100 s a frame (the editor's\n"
+    "      playback speed), looping forever. OUT holding %d or %0Nd (such as\n"
+    "      walk-%04d.png): one PNG picture a frame, numbered from 1; %% in OUT\n"
+    "      is a percent sign, and no other % is taken.\n"
+    "\n"
+    "  check GAMEDIR FILESTXT\n"
+    "      Check every file the editor reads from the game folder GAMEDIR:\n"
+    "      objects/trovak.qf, the body-part pictures stopa, noga and udo (.bmp)\n"
+    "      in trovak-gfx/, and each entry of the file list FILESTXT (entries 0\n"
+    "      to 5 under objects/, from 6 on under anims/). Prints one JSON line a\n"
+    "      finding, {\"file\": ..., \"line\": ..., \"severity\": ..., \"message\": ...}\n"
+    "      (line only where one is known): errors (a file missing or unreadable,\n"
+    "      every load error with the editor's message, a picture the editor\n"
+    "      cannot load, an empty entry or one leading outside GAMEDIR), warnings\n"
+    "      (frames that differ in point count, an animation whose first frame\n"
+    "      does not hold 20 points, a bone naming a point its frame lacks, an\n"
+    "      odd count of constraint numbers, a CONSTRAINTS section in an\n"
+    "      animation) and info (not in the editor's layout). Ends with\n"
+    "      \"N files checked, E errors, W warnings\" on stderr. Exit status 0\n"
+    "      without errors, 1 with errors, 2 for bad usage.\n"
     "\n"
     "  backup make GAMEDIR FILESTXT OUT\n"
     "      Write a backup archive of the animation files that FILESTXT lists\n"
@@ -52,8 +77,8 @@ const char kHelp[] =
     "  backup extract ARCHIVE K OUT\n"
     "      Write record K (counted from 0) of ARCHIVE to OUT as a text file.\n"
     "\n"
-    "Exit status: 0 on success, 1 on failure with one line on stderr; for a bad\n"
-    "input file the line reads FILE:LINE: MESSAGE.\n";
+    "Exit status (check aside): 0 on success, 1 on failure with one line on\n"
+    "stderr; for a bad input file the line reads FILE:LINE: MESSAGE.\n";
 
 } // namespace
 
@@ -77,6 +102,10 @@ int main(int argc, char** argv) {
         return qfatool::Info(args);
     if (command == "render")
         return qfatool::Render(args);
+    if (command == "export")
+        return qfatool::Export(args);
+    if (command == "check")
+        return qfatool::Check(args);
     if (command == "backup")
         return qfatool::Backup(args);
     qfatool::PrintError("qfatool: unknown command '" + command + "' (see qfatool --help)");

@@ -1,0 +1,166 @@
+// qfatool export, run as its own process; its pictures are decoded by Qt's own
+// readers and compared with what qfatool render draws of each frame.
+
+#include "Qfatool.h"
+#include "platform/Paths.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QImageReader>
+
+#include <string>
+#include <vector>
+
+namespace qfa {
+namespace {
+
+using test::Exists;
+using test::Qfatool;
+using test::ReadFile;
+using test::TempDir;
+using test::ToolRun;
+
+// Three frames of three points walking left; no bones of its own.
+const char kAnimation[] = "1 1 0 2 2 0 0 1 3 -1 0 2\nNEXTFRAME\n"
+                          "1 1.5 0 2 2 0.5 0 1 3 -0.5 0 2\nNEXTFRAME\n"
+                          "1 2 0 2.5 2 1 0 1 3 0 0 2\n";
+// The skeleton's bones: 1-2 and 2-3; its points are not read.
+const char kSkeleton[] = "P1 9 9 9\nCONSTRAINTS\nP1 P2 P2 P3\n";
+
+QImage Rendered(const TempDir& dir, const std::string& in, int frame,
+                const std::vector<std::string>& options) {
+    const std::string png = dir.path("render.png");
+    std::vector<std::string> args = {"render", in, png, "--frame", std::to_string(frame)};
+    args.insert(args.end(), options.begin(), options.end());
+    const ToolRun run = Qfatool(args);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return QImage(ToFsPath(png)).convertToFormat(QImage::Format_RGB32);
+}
+
+struct Options {
+    const char* name;
+    std::vector<std::string> args;
+};
+
+std::vector<Options> OptionSets(const std::string& skeleton) {
+    return {{"plain", {}},
+            {"all options",
+             {"--skeleton", skeleton, "--onion", "--select", "0,2", "--offset", "5,-3"}}};
+}
+
+TEST(QfatoolExport, GifFramesAreTheRenderedPicturesShownFiveHundredthsEachLoopingForever) {
+    TempDir dir;
+    const std::string in = dir.write("walk.qfa", kAnimation);
+    const std::string skeleton = dir.write("trovak.qf", kSkeleton);
+    for (const Options& options : OptionSets(skeleton)) {
+        SCOPED_TRACE(options.name);
+        const std::string gif = dir.path("walk.gif");
+        std::vector<std::string> args = {"export", in, gif};
+        args.insert(args.end(), options.args.begin(), options.args.end());
+        const ToolRun run = Qfatool(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+
+        QImageReader reader(ToFsPath(gif), "gif");
+        ASSERT_TRUE(reader.canRead()) << reader.errorString().toStdString();
+        EXPECT_EQ(reader.imageCount(), 3);
+        EXPECT_EQ(reader.loopCount(), -1); // forever
+        for (int k = 1; k <= 3; ++k) {
+            QImage frame;
+            ASSERT_TRUE(reader.read(&frame)) << k;
+            EXPECT_EQ(reader.nextImageDelay(), 50) << k;
+            EXPECT_EQ(frame.convertToFormat(QImage::Format_RGB32),
+                      Rendered(dir, in, k, options.args))
+                << "frame " << k;
+        }
+        EXPECT_FALSE(reader.canRead());
+        // The looping is the NETSCAPE2.0 extension with a count of 0.
+        EXPECT_NE(ReadFile(gif).find(std::string("NETSCAPE2.0\x03\x01\x00\x00", 16)),
+                  std::string::npos);
+    }
+    // The options change the pictures: the skeleton's bones, the grey ghost.
+    EXPECT_NE(Rendered(dir, in, 2, {}), Rendered(dir, in, 2, {"--skeleton", skeleton}));
+    EXPECT_NE(Rendered(dir, in, 2, {}), Rendered(dir, in, 2, {"--onion"}));
+}
+
+TEST(QfatoolExport, NumberedPngsAreTheRenderedPictures) {
+    TempDir dir;
+    const std::string in = dir.write("walk.qfa", kAnimation);
+    const std::string skeleton = dir.write("trovak.qf", kSkeleton);
+    struct Case {
+        const char* out;
+        std::vector<const char*> files; // frames 1 to 3
+    } cases[] = {
+        {"walk-%04d.png", {"walk-0001.png", "walk-0002.png", "walk-0003.png"}},
+        {"%d.png", {"1.png", "2.png", "3.png"}},
+        {"100%%-%01d", {"100%-1", "100%-2", "100%-3"}},
+    };
+    for (const Options& options : OptionSets(skeleton)) {
+        std::vector<QImage> rendered;
+        for (int k = 1; k <= 3; ++k)
+            rendered.push_back(Rendered(dir, in, k, options.args));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(options.name) + ", " + c.out);
+            TempDir out;
+            std::vector<std::string> args = {"export", in, c.out};
+            args.insert(args.end(), options.args.begin(), options.args.end());
+            const ToolRun run = Qfatool(args, out.path());
+            ASSERT_EQ(run.exitCode, 0) << run.err;
+            EXPECT_EQ(QDir(ToFsPath(out.path())).entryList(QDir::Files).size(), 3);
+            for (int k = 1; k <= 3; ++k)
+                EXPECT_EQ(QImage(ToFsPath(out.path(c.files[k - 1]))), rendered[k - 1])
+                    << c.files[k - 1];
+        }
+    }
+}
+
+TEST(QfatoolExport, RefusesWhatItCannotDoAndWritesNothing) {
+    TempDir dir;
+    const std::string in = dir.write("walk.qfa", kAnimation);
+    const std::string out = dir.path("out");
+    dir.write("out/keep.gif", "old");
+    struct Case {
+        std::vector<std::string> args;
+        const char* says; // part of the one line on stderr
+    } cases[] = {
+        // OUT is never a printf format: only %d, %0Nd and %% are taken.
+        {{in, "walk-%s.png"}, "'%s' cannot stand in a file name"},
+        {{in, "walk-%n.png"}, "'%n' cannot stand"},
+        {{in, "walk-%x%d.png"}, "'%x' cannot stand"},
+        {{in, "walk-%5d.png"}, "'%5' cannot stand"},
+        {{in, "walk-%-4d.png"}, "'%-' cannot stand"},
+        {{in, "walk-%ld.png"}, "'%l' cannot stand"},
+        {{in, "walk-%0d.png"}, "runs from 1 to 20"},
+        {{in, "walk-%021d.png"}, "runs from 1 to 20"},
+        {{in, "walk-%"}, "'%' cannot stand"},
+        {{in, "walk-%d-%d.png"}, "more than one frame number"},
+        {{in, "walk.png"}, "must end in .gif"},
+        {{in, "walk-%d.gif"}, "takes no frame number"},
+        {{in, "keep.gif", "--select", "3"}, "--select 3: no frame of"},
+        {{in, "keep.gif", "--frame", "2"}, "unknown option '--frame'"},
+        {{in, "keep.gif", "--skeleton", "missing.qf"}, "missing.qf: Could not open file!"},
+        {{in, "keep.gif", "--skeleton"}, "--skeleton needs a value"},
+        {{in}, "expected ANIM OUT"},
+        {{dir.path("missing.qfa"), "keep.gif"}, "Could not open file!"},
+        {{in, dir.path("no/such/folder/x.gif")}, "Could not write"},
+        {{in, dir.path("no/such/folder/x-%d.png")}, "Could not write"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"export"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ToolRun run = Qfatool(args, out);
+        SCOPED_TRACE(args.back());
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(QDir(ToFsPath(out)).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+                  QStringList{"keep.gif"});
+        EXPECT_EQ(ReadFile(dir.path("out/keep.gif")), "old");
+    }
+}
+
+} // namespace
+} // namespace qfa

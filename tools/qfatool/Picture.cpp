@@ -1,0 +1,149 @@
+#include "Picture.h"
+
+#include "document/TextFormat.h"
+#include "platform/Conversions.h"
+#include "platform/Errors.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+
+#include <optional>
+
+namespace qfatool {
+
+namespace {
+
+const char kSeeHelp[] = "(see qfatool --help)";
+
+// Comma-separated whole numbers, none empty.
+std::optional<std::vector<int32_t>> ParseList(const std::string& text) {
+    std::vector<int32_t> numbers;
+    size_t start = 0;
+    while (true) {
+        const size_t comma = text.find(',', start);
+        const std::string item = text.substr(start, comma - start);
+        const std::optional<int32_t> n = qfa::ParseInt(item);
+        if (!n)
+            return std::nullopt;
+        numbers.push_back(*n);
+        if (comma == std::string::npos)
+            return numbers;
+        start = comma + 1;
+    }
+}
+
+// The skeleton's bone list, read as the editor reads objects/trovak.qf.
+bool LoadSkeleton(const std::string& path, qfa::Document& document) {
+    qfa::Document skeleton;
+    if (!LoadDocument(path, skeleton, qfa::LoadMode::Skeleton))
+        return false;
+    document.skeletonConstraints = std::move(skeleton.skeletonConstraints);
+    return true;
+}
+
+} // namespace
+
+bool ParsePictureArgs(const Args& args, const std::string& command, bool acceptsFrame,
+                      PictureOptions& options, std::vector<std::string>& operands) {
+    const std::string name = "qfatool " + command + ": ";
+    bool frameSeen = false, selectSeen = false, offsetSeen = false, skeletonSeen = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--onion") {
+            options.onion = true;
+            continue;
+        }
+        const bool isOption = (a == "--frame" && acceptsFrame) || a == "--select" ||
+                              a == "--offset" || a == "--skeleton";
+        if (!isOption) {
+            if (a.size() > 1 && a[0] == '-') {
+                PrintError(name + "unknown option '" + a + "' " + kSeeHelp);
+                return false;
+            }
+            operands.push_back(a);
+            continue;
+        }
+        bool& seen = a == "--frame"    ? frameSeen
+                     : a == "--select" ? selectSeen
+                     : a == "--offset" ? offsetSeen
+                                       : skeletonSeen;
+        if (seen) {
+            PrintError(name + a + " given twice");
+            return false;
+        }
+        seen = true;
+        if (i + 1 >= args.size()) {
+            PrintError(name + a + " needs a value " + kSeeHelp);
+            return false;
+        }
+        const std::string& value = args[++i];
+        if (a == "--frame") {
+            const std::optional<int32_t> n = qfa::ParseInt(value);
+            if (!n) {
+                PrintError(name + "--frame: '" + value + "' is not a frame number");
+                return false;
+            }
+            options.frame = *n;
+        } else if (a == "--select") {
+            const auto list = ParseList(value);
+            if (!list) {
+                PrintError(name + "--select: '" + value +
+                           "' is not a list of point indices such as 0,3,5");
+                return false;
+            }
+            options.select = *list;
+        } else if (a == "--offset") {
+            const auto list = ParseList(value);
+            if (!list || list->size() != 2) {
+                PrintError(name + "--offset: '" + value +
+                           "' is not two whole numbers X,Y such as 10,-5");
+                return false;
+            }
+            options.offsetX = (*list)[0];
+            options.offsetY = (*list)[1];
+        } else {
+            options.skeleton = value;
+        }
+    }
+    return true;
+}
+
+bool LoadPicture(const std::string& in, const PictureOptions& options, qfa::Document& document) {
+    if (!options.skeleton.empty() && !LoadSkeleton(options.skeleton, document))
+        return false;
+    // A document load keeps the skeleton's bones.
+    return LoadDocument(in, document);
+}
+
+qfa::Selection SelectionOf(const PictureOptions& options, size_t pointCount) {
+    qfa::Selection selected(pointCount, false);
+    for (const int32_t index : options.select)
+        if (index >= 0 && static_cast<size_t>(index) < pointCount)
+            selected[static_cast<size_t>(index)] = true;
+    return selected;
+}
+
+void DrawFrame(qfa::Document& document, size_t index, const PictureOptions& options,
+               const qfa::Selection& selected, qfa::ViewState& view) {
+    document.currentFrame = static_cast<int32_t>(index);
+    view.viewOffsetX = options.offsetX;
+    view.viewOffsetY = options.offsetY;
+    const qfa::GestureState noGesture;
+    qfa::PaintScene(view, document, noGesture, selected, options.onion);
+    if (!options.select.empty())
+        qfa::PaintSelectionOverlay(view.sceneBitmap, document, view, selected);
+}
+
+std::string PngBytes(const qfa::Canvas& canvas) {
+    const QImage image(reinterpret_cast<const uchar*>(canvas.pixels.data()), canvas.width,
+                       canvas.height, canvas.width * 4, QImage::Format_RGB32);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        return {};
+    return std::string(png.constData(), static_cast<size_t>(png.size()));
+}
+
+} // namespace qfatool
