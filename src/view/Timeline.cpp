@@ -2,6 +2,8 @@
 
 #include "platform/Errors.h"
 
+#include <utility>
+
 namespace qfa {
 
 namespace {
@@ -32,6 +34,12 @@ void DeleteFrame(Document& document, int32_t index) {
     if (document.frames.size() == 1)
         return; // a document always keeps one frame
     document.frames.erase(document.frames.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+void InsertFrame(Document& document, int32_t index, Frame frame) {
+    if (index < 0 || static_cast<size_t>(index) > document.frames.size())
+        throw ListIndexError(index);
+    document.frames.insert(document.frames.begin() + index, std::move(frame));
 }
 
 } // namespace qfa
