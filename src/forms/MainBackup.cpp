@@ -66,6 +66,11 @@ void TfrmMain::RestoreFromBackup() {
                 QString("Please wait, restoring file %1 / %2").arg(ordinal).arg(entries.size()));
         });
     frmMessage->hide();
+    std::vector<std::string> written;
+    for (const RestoreOutcome& outcome : outcomes)
+        if (outcome.problem.empty())
+            written.push_back(outcome.path);
+    clearHistoryIfRewritten(written); // the history no longer leads to the file
     QString failures;
     for (const RestoreOutcome& outcome : outcomes)
         if (!outcome.problem.empty())

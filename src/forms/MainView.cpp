@@ -107,11 +107,13 @@ void TfrmMain::imgMainMouseMove(Qt::KeyboardModifiers, int X, int Y) {
             dragOriginsStale_ = false;
             g.pressPoint = {X, Y};
         }
+        noteMovesBeforeStep(selected);
         DragSelected(state_.document, state_.view, selected, g.pressPoint, X, Y);
     } else {
         const int degrees = X - rotateFromX_;
         if (degrees == 0)
             return; // vertical travel turns nothing; a warp's own echo lands here too
+        noteMovesBeforeStep(selected);
         RotateSelected(state_.document, state_.view, selected, g.pressPoint, degrees);
         if (CanWarpCursor()) {
             QCursor::setPos(g.pressCursorPos.X, g.pressCursorPos.Y);
@@ -129,6 +131,7 @@ void TfrmMain::imgMainMouseUp() {
     dragOriginsFrame_ = state_.document.currentFrame;
     dragOriginsStale_ = false;
     imgMain->unsetCursor();
+    endMoves(); // a drag or a turn is one step of the history, press to release
 }
 
 void TfrmMain::FormKeyDown(int key) {

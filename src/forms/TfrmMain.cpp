@@ -57,15 +57,20 @@ QPushButton* FrameButton(QWidget* parent, const QString& text, int y) {
 TfrmMain::TfrmMain(MainState& state, Prompts& prompts)
     : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      state_(state), prompts_(prompts) {
+      state_(state),
+      prompts_(prompts), editContext_{state.document,
+                                      [this](const EditShown& shown) { showEdit(shown); }} {
     buildLayout();
     connectHandlers();
+    buildHistory();
     qApp->installEventFilter(this); // the window sees every key before its controls do
     Guarded([this] { FormCreate(); });
 }
 
 TfrmMain::~TfrmMain() {
     qApp->removeEventFilter(this);
+    // The history goes with the children, after this window's own part.
+    history->disconnect(this);
 }
 
 void TfrmMain::buildLayout() {
@@ -235,6 +240,14 @@ bool IsCharacterKey(const QKeyEvent* key) {
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (type == QEvent::ShortcutOverride && IsHistoryKey(static_cast<QKeyEvent*>(event))) {
+        // The frame box would take Ctrl+Z for its own undo: the window's wins.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this) {
+            event->ignore();
+            return true;
+        }
+    }
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget || widget->window() != this)

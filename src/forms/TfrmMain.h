@@ -4,6 +4,7 @@
 // state and show the result.
 
 #include "document/TextFormat.h"
+#include "forms/EditHistory.h"
 #include "forms/MainState.h"
 #include "forms/Prompts.h"
 #include "view/Scene.h"
@@ -13,18 +14,22 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
 class QAction;
+class QKeyEvent;
 class QPushButton;
 class QSlider;
 class QStatusBar;
 class QTimer;
 class QToolButton;
+class QUndoStack;
 
 namespace qfa {
 
@@ -73,6 +78,12 @@ public:
     QLabel* imgPreview = nullptr;
     QPushButton* btnSub = nullptr;
     QPushButton* btnAdd = nullptr;
+    // The edit history, its toolbar buttons and its keys.
+    QUndoStack* history = nullptr;
+    QToolButton* btnUndo = nullptr;
+    QToolButton* btnRedo = nullptr;
+    QAction* actUndo = nullptr; // Ctrl+Z
+    QAction* actRedo = nullptr; // Ctrl+Y, Ctrl+Shift+Z
 
     // Runs the start-up sequence once, then shows the window centred.
     void showAtStart();
@@ -122,6 +133,13 @@ public:
     void mniInsertClick();
     void btnSubClick();
 
+    // Edit history. Both are refused, silently, while a mouse gesture is in
+    // progress.
+    void btnUndoClick();
+    void btnRedoClick();
+    // Ctrl+Z, Ctrl+Y or Ctrl+Shift+Z.
+    static bool IsHistoryKey(const QKeyEvent* key);
+
     // The selection of the points list, one flag per entry.
     Selection CurrentSelection() const;
 
@@ -147,9 +165,23 @@ private:
     void paintScene(const Selection& selected);
     void setListSelection(const Selection& selected);
     void showError(const std::exception& error);
+    void setFrameRange(int last);
+
+    // The history's hooks in the edits, the loads and the saves.
+    void buildHistory();
+    void noteMovesBeforeStep(const Selection& selected);
+    void endMoves();
+    void recordEdit(std::unique_ptr<QUndoCommand> edit);
+    void clearHistory();
+    void markSaved();
+    void clearHistoryIfRewritten(const std::vector<std::string>& paths);
+    void updateModifiedMark();
+    void showEdit(const EditShown& shown);
 
     MainState& state_;
     Prompts& prompts_;
+    EditContext editContext_;   // the history's way to the document and the window
+    PendingMoves pendingMoves_; // the drag, turn or nudge run in progress
     bool startupDone_ = false;
     int rotateFromX_ = 0; // where the horizontal travel of a turn is measured from
     // Drag origins belong to one frame; a drag that meets origins of another

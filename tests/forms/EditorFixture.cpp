@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QWindow>
 
 namespace qfa::test {
 
@@ -104,6 +105,10 @@ void EditorFixture::start() {
 
 void EditorFixture::open(std::string_view relative) {
     main().Guarded([&] { main().LoadObjectFile(gamePath(relative), LoadMode::Document); });
+}
+
+QString EditorFixture::shownTitle() {
+    return main().windowHandle() ? main().windowHandle()->title() : QString();
 }
 
 } // namespace qfa::test

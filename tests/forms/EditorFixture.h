@@ -46,6 +46,8 @@ protected:
     void start();
     TfrmMain& main() { return *forms.frmMain; }
     void open(std::string_view relative); // loads a game file in document mode
+    // The caption as the title bar shows it, the unsaved mark resolved.
+    QString shownTitle();
 
     TempDir dir;
     ScriptedPrompts prompts;
