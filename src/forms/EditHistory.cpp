@@ -11,13 +11,12 @@ namespace qfa {
 namespace {
 
 Position PositionOf(const threeval& p) {
-    return {p.x, p.y, p.z};
+    return {p.x, p.z};
 }
 
 // Bit for bit, so that -0 and 0 count as different and a NaN as itself.
 bool Same(const Position& a, const Position& b) {
     return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
-           std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
            std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
 }
 
@@ -101,7 +100,6 @@ void MovePointsEdit::put(bool after) {
             if (threeval* p = PointAt(context_.document, moves.frame, point.index)) {
                 const Position& to = after ? point.after : point.before;
                 p->x = to.x;
-                p->y = to.y;
                 p->z = to.z;
             }
     context_.show({frames_.front().frame, selection_, false});

@@ -34,10 +34,10 @@ struct EditContext {
     std::function<void(const EditShown&)> show;
 };
 
-// A point's position as files hold it.
+// Where a point stands in the view's plane. Drags, turns and nudges move x and
+// z only; y stays, so a step keeps no y.
 struct Position {
     float x = 0;
-    float y = 0;
     float z = 0;
 };
 
