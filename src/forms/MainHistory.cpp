@@ -98,6 +98,7 @@ void TfrmMain::noteMovesBeforeStep(const Selection& selected) {
 }
 
 void TfrmMain::endMoves() {
+    nudge_ = NudgeRun{}; // whatever ends the moves ends a run of nudges
     if (std::unique_ptr<QUndoCommand> edit = FinishMoves(pendingMoves_, editContext_))
         history->push(edit.release());
     updateModifiedMark();
@@ -109,6 +110,7 @@ void TfrmMain::recordEdit(std::unique_ptr<QUndoCommand> edit) {
 
 void TfrmMain::clearHistory() {
     pendingMoves_ = PendingMoves{};
+    nudge_ = NudgeRun{};
     history->clear();
     updateModifiedMark();
 }

@@ -21,6 +21,8 @@
 namespace qfa {
 
 void TfrmMain::trcFrameChange() {
+    if (trcFrame->value() != state_.document.currentFrame)
+        endNudgeRun(); // a change of frame ends a run of key nudges
     state_.document.currentFrame = trcFrame->value();
     setEditText(QString::number(state_.document.currentFrame + 1)); // numbered from 1
     RedrawScene();

@@ -63,6 +63,7 @@ TfrmMain::TfrmMain(MainState& state, Prompts& prompts)
     buildLayout();
     connectHandlers();
     buildHistory();
+    buildEditingKeys();
     qApp->installEventFilter(this); // the window sees every key before its controls do
     Guarded([this] { FormCreate(); });
 }
@@ -140,11 +141,13 @@ void TfrmMain::buildLayout() {
     sttBottom = new QStatusBar(this);
     sttBottom->setGeometry(0, kClientHeight - 19, kClientWidth, 19);
     sttBottom->setSizeGripEnabled(false);
+    int panelIndex = 0;
     for (const char* text : {"x: 0.0", "y: 0.0", "z: 0.0"}) {
         auto* panel = new QLabel(text, sttBottom);
         panel->setFixedWidth(75);
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         sttBottom->addWidget(panel);
+        sttCoordinates[static_cast<size_t>(panelIndex++)] = panel;
     }
 
     tmrPlay = new QTimer(this);
@@ -240,8 +243,9 @@ bool IsCharacterKey(const QKeyEvent* key) {
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (type == QEvent::ShortcutOverride && IsHistoryKey(static_cast<QKeyEvent*>(event))) {
-        // The frame box would take Ctrl+Z for its own undo: the window's wins.
+    if (type == QEvent::ShortcutOverride && IsWindowKey(static_cast<QKeyEvent*>(event))) {
+        // The frame box would take Ctrl+Z for its own undo, and Home, End and
+        // O for its text: the window's keys win.
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget && widget->window() == this) {
             event->ignore();
@@ -262,6 +266,8 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
             Guarded([&] { FormKeyUp(key->key(), key->isAutoRepeat()); });
             return false;
         }
+        if (nudgeKeyPress(watched, key))
+            return true;
         Guarded([&] { FormKeyDown(IsPanKey(key) ? Qt::Key_Z : key->key()); });
         if (key->key() == Qt::Key_Escape && !btnSub->isHidden() && btnSub->isEnabled()) {
             btnSub->click(); // the window's cancel button

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -84,6 +85,10 @@ public:
     QToolButton* btnRedo = nullptr;
     QAction* actUndo = nullptr; // Ctrl+Z
     QAction* actRedo = nullptr; // Ctrl+Y, Ctrl+Shift+Z
+    // The onion skin: the previous frame in light grey under the current one.
+    QToolButton* btnOnion = nullptr;
+    // The status bar's panels: the first selected point's x, y and z.
+    std::array<QLabel*, 3> sttCoordinates{};
 
     // Runs the start-up sequence once, then shows the window centred.
     void showAtStart();
@@ -140,6 +145,13 @@ public:
     // Ctrl+Z, Ctrl+Y or Ctrl+Shift+Z.
     static bool IsHistoryKey(const QKeyEvent* key);
 
+    // Keyboard editing.
+    // Moves the selected points of the current frame by (dx, dy) view pixels
+    // more; a run of nudges is one drag from where the run began.
+    void NudgeSelected(int dx, int dy);
+    // The window's own keys, which win over the control that has focus.
+    static bool IsWindowKey(const QKeyEvent* key);
+
     // The selection of the points list, one flag per entry.
     Selection CurrentSelection() const;
 
@@ -178,6 +190,13 @@ private:
     void updateModifiedMark();
     void showEdit(const EditShown& shown);
 
+    // Keys, nudges, live coordinates, onion skin.
+    void buildEditingKeys();
+    void endNudgeRun();
+    void showCoordinates(const Selection& selected);
+    void stepFrame(int to);
+    bool nudgeKeyPress(QObject* watched, const QKeyEvent* key);
+
     MainState& state_;
     Prompts& prompts_;
     EditContext editContext_;   // the history's way to the document and the window
@@ -189,6 +208,13 @@ private:
     int32_t dragOriginsFrame_ = -1;
     bool dragOriginsStale_ = false;
     bool settingSelection_ = false;
+    // The nudge run in progress: its frame and selection, and the travel so far.
+    struct NudgeRun {
+        bool active = false;
+        int32_t frame = 0;
+        Selection selection;
+        int32_t dx = 0, dy = 0;
+    } nudge_;
 };
 
 } // namespace qfa

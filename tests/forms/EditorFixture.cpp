@@ -36,6 +36,24 @@ std::string SkeletonFile() {
     return text + "CONSTRAINTS\r\nP1\r\nP2\r\nP2\r\nP3\r\nENDFILE";
 }
 
+std::string GridAnimation(int frames) {
+    std::string text;
+    for (int k = 0; k < frames; ++k) {
+        if (k > 0)
+            text += "NEXTFRAME\r\n";
+        for (int i = 0; i < 20; ++i)
+            text += std::to_string(i + 1) + "\r\n" + FloatToStr(2.0f - static_cast<float>(i % 5)) +
+                    "\r\n" + FloatToStr(static_cast<float>(100 * k + i)) + "\r\n" +
+                    FloatToStr(1.0f + static_cast<float>(i / 5) + 0.2f * static_cast<float>(k)) +
+                    "\r\n";
+    }
+    return text + "ENDFILE";
+}
+
+QPoint GridPixel(int i, int k) {
+    return QPoint(137 - 25 * (2 - i % 5), 201 - 25 * (1 + i / 5) - 5 * k);
+}
+
 void EditorFixture::SetUp() {
     oldCurrent_ = QDir::currentPath();
     QDir::setCurrent(ToFsPath(dir.path()));

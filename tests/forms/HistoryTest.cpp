@@ -27,27 +27,6 @@ namespace {
 
 using Kind = ScriptedPrompts::Shown::Kind;
 
-// `frames` frames of 20 points 25 pixels apart: point i of frame k at
-// x = 2 - i % 5, y = 100k + i, z = 1 + i / 5 + 0.2k, in the writer's layout.
-std::string GridAnimation(int frames) {
-    std::string text;
-    for (int k = 0; k < frames; ++k) {
-        if (k > 0)
-            text += "NEXTFRAME\r\n";
-        for (int i = 0; i < 20; ++i)
-            text += std::to_string(i + 1) + "\r\n" + FloatToStr(2.0f - static_cast<float>(i % 5)) +
-                    "\r\n" + FloatToStr(static_cast<float>(100 * k + i)) + "\r\n" +
-                    FloatToStr(1.0f + static_cast<float>(i / 5) + 0.2f * static_cast<float>(k)) +
-                    "\r\n";
-    }
-    return text + "ENDFILE";
-}
-
-// Where point i of frame k is drawn.
-QPoint GridPixel(int i, int k = 0) {
-    return QPoint(137 - 25 * (2 - i % 5), 201 - 25 * (1 + i / 5) - 5 * k);
-}
-
 const QPoint kEmpty(20, 20); // no point anywhere near
 
 class History : public EditorFixture {
