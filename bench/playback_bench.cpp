@@ -1,6 +1,7 @@
 // One playback tick of the real main window (step to the next frame, refresh
 // the timeline, redraw the view and repaint it) against the 50 ms the timer
-// allows for it.
+// allows for it; and the same tick with a point selected, whose coordinates
+// the status bar then shows anew, against the tick without.
 
 #include "RatioReport.h"
 
@@ -8,6 +9,7 @@
 #include "platform/Conversions.h"
 
 #include <QApplication>
+#include <QListWidget>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -43,7 +45,7 @@ std::string Animation() {
     return text + "ENDFILE";
 }
 
-void BM_PlaybackTick(benchmark::State& state) {
+void Ticks(benchmark::State& state, bool pointSelected) {
     QTemporaryDir dir;
     const std::string path = dir.filePath("walk.qfa").toStdString();
     std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -55,15 +57,26 @@ void BM_PlaybackTick(benchmark::State& state) {
     qfa::MainState mainState;
     qfa::Forms forms = qfa::CreateForms(mainState, prompts);
     for (int i = 1; i < 20; ++i) // the skeleton's bones: a chain through the figure
-        mainState.document.skeletonConstraints.insert(
-            mainState.document.skeletonConstraints.end(), {i, i + 1});
+        mainState.document.skeletonConstraints.insert(mainState.document.skeletonConstraints.end(),
+                                                      {i, i + 1});
     forms.frmMain->show();
     forms.frmMain->LoadObjectFile(path, qfa::LoadMode::Document);
+    // With a point selected the status bar follows it on every tick.
+    if (pointSelected)
+        forms.frmMain->lstItems->item(7)->setSelected(true);
     for (auto _ : state)
         forms.frmMain->tmrPlayTimer();
 }
 
+void BM_PlaybackTick(benchmark::State& state) {
+    Ticks(state, false);
+}
+void BM_PlaybackTickShowingAPoint(benchmark::State& state) {
+    Ticks(state, true);
+}
+
 BENCHMARK(BM_PlaybackTick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlaybackTickShowingAPoint)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
@@ -71,5 +84,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     return qfa::bench::RunWithRatios(
-        argc, argv, {{"playback tick / 50 ms timer interval", "BM_PlaybackTick", "", 50e6, 0.01}});
+        argc, argv,
+        {{"playback tick / 50 ms timer interval", "BM_PlaybackTick", "", 50e6, 0.01},
+         {"tick with live coordinates / tick without", "BM_PlaybackTickShowingAPoint",
+          "BM_PlaybackTick", 0, 1.10}});
 }
