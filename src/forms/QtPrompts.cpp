@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStringList>
 #include <QUrl>
 
@@ -33,6 +34,18 @@ QWidget* Owner() {
     return QApplication::activeWindow();
 }
 
+// Runs a modal box and then gives the keys back to the window it belongs to:
+// without a window manager (a bare X server) nothing else would, and the
+// window's shortcuts would stay dead after the first box.
+int ExecModal(QDialog& dialog) {
+    const QPointer<QWidget> owner =
+        dialog.parentWidget() ? dialog.parentWidget() : QApplication::activeWindow();
+    const int result = dialog.exec();
+    if (owner && owner->isVisible())
+        owner->activateWindow();
+    return result;
+}
+
 std::optional<QString> RunFileDialog(const FileDialogSettings& settings, bool save) {
     QFileDialog dialog(Owner(), QString(), settings.initialDir, QtFileFilter(settings.filter));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -40,7 +53,7 @@ std::optional<QString> RunFileDialog(const FileDialogSettings& settings, bool sa
     dialog.setDefaultSuffix(settings.defaultExt);
     if (save)
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().first();
 }
@@ -49,7 +62,7 @@ std::optional<QString> RunFileDialog(const FileDialogSettings& settings, bool sa
 
 void QtPrompts::showMessage(const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::Ok, Owner());
-    box.exec();
+    ExecModal(box);
 }
 
 Answer QtPrompts::ask(const QString& text, const QString& caption, Question buttons) {
@@ -58,7 +71,7 @@ Answer QtPrompts::ask(const QString& text, const QString& caption, Question butt
                     okCancel ? QMessageBox::Ok | QMessageBox::Cancel
                              : QMessageBox::Yes | QMessageBox::No,
                     Owner());
-    const int result = box.exec();
+    const int result = ExecModal(box);
     if (okCancel)
         return result == QMessageBox::Ok ? Answer::OK : Answer::Cancel;
     return result == QMessageBox::Yes ? Answer::Yes : Answer::No;
@@ -66,7 +79,7 @@ Answer QtPrompts::ask(const QString& text, const QString& caption, Question butt
 
 void QtPrompts::errorBox(const QString& text) {
     QMessageBox box(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::Ok, Owner());
-    box.exec();
+    ExecModal(box);
 }
 
 std::optional<QString> QtPrompts::openFileName(const FileDialogSettings& settings) {
@@ -81,13 +94,13 @@ std::optional<QString> QtPrompts::chooseFolder(const QString& title, const QStri
     QFileDialog dialog(Owner(), title, root);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return QDir::toNativeSeparators(dialog.selectedFiles().first());
 }
 
 int QtPrompts::execDialog(QDialog& dialog) {
-    return dialog.exec();
+    return ExecModal(dialog);
 }
 
 void QtPrompts::openWithDesktop(const QString& path) {
