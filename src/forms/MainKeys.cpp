@@ -111,6 +111,14 @@ void TfrmMain::stepFrame(int to) {
         trcFrame->setValue(std::clamp(to, trcFrame->minimum(), trcFrame->maximum()));
 }
 
+void TfrmMain::keyEndsNudgeRun(const QKeyEvent* key) {
+    const int k = key->key();
+    const bool arrow =
+        k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Up || k == Qt::Key_Down;
+    if (!arrow && !IsModifierKey(k))
+        Guarded([this] { endNudgeRun(); }); // any other key ends a run
+}
+
 bool TfrmMain::nudgeKeyPress(QObject* watched, const QKeyEvent* key) {
     int dx = 0;
     int dy = 0;
@@ -128,8 +136,7 @@ bool TfrmMain::nudgeKeyPress(QObject* watched, const QKeyEvent* key) {
         dy = 1;
         break;
     default:
-        if (!IsModifierKey(key->key()))
-            Guarded([this] { endNudgeRun(); }); // any other key ends a run
+        keyEndsNudgeRun(key);
         return false;
     }
     if (watched != imgMain)

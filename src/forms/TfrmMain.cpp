@@ -243,13 +243,17 @@ bool IsCharacterKey(const QKeyEvent* key) {
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (type == QEvent::ShortcutOverride && IsWindowKey(static_cast<QKeyEvent*>(event))) {
-        // The frame box would take Ctrl+Z for its own undo, and Home, End and
-        // O for its text: the window's keys win.
+    if (type == QEvent::ShortcutOverride) {
         auto* widget = qobject_cast<QWidget*>(watched);
+        auto* key = static_cast<QKeyEvent*>(event);
         if (widget && widget->window() == this) {
-            event->ignore();
-            return true;
+            keyEndsNudgeRun(key); // shortcuts never reach the key press
+            if (IsWindowKey(key)) {
+                // The frame box would take Ctrl+Z for its own undo, and Home,
+                // End and O for its text: the window's keys win.
+                event->ignore();
+                return true;
+            }
         }
     }
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {

@@ -196,6 +196,7 @@ private:
     void showCoordinates(const Selection& selected);
     void stepFrame(int to);
     bool nudgeKeyPress(QObject* watched, const QKeyEvent* key);
+    void keyEndsNudgeRun(const QKeyEvent* key);
 
     MainState& state_;
     Prompts& prompts_;

@@ -197,6 +197,7 @@ TEST_F(Keys, ARunEndsWithAPressAnotherKeyOrAChangeOfFrameOrSelection) {
         {"Shift alone", [this] { key(Qt::Key_Shift); }, 1},
         {"a press", [this] { click(GridPixel(6) + QPoint(2, 0)); }, 2},
         {"another key", [this] { key(Qt::Key_A); }, 2},
+        {"a key of the window's", [this] { key(Qt::Key_O); }, 2},
         {"a change of frame",
          [this] {
              key(Qt::Key_Period);
