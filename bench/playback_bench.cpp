@@ -3,7 +3,9 @@
 // what changed (the view and the track bar). Measured for animations of 24,
 // 8,400 and 84,000 frames (the last about 100 MB of text) against the 50 ms
 // the timer allows; a tick's cost should not grow with the frame count.
-// Also prints the resident memory of the editor holding the 100 MB animation.
+// Also prints the resident memory of the editor holding the 100 MB animation,
+// and compares a tick that shows a selected point's coordinates with one that
+// shows none.
 
 #include "RatioReport.h"
 
@@ -13,6 +15,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QListWidget>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -158,6 +161,20 @@ void BM_PlaybackTick(benchmark::State& state) {
 
 BENCHMARK(BM_PlaybackTick)->Arg(24)->Arg(8400)->Arg(84000)->Unit(benchmark::kMicrosecond);
 
+// The same tick with a point selected: the status bar then shows its
+// coordinates anew on every tick.
+void BM_PlaybackTickShowingAPoint(benchmark::State& state) {
+    editor->open(24);
+    editor->forms.frmMain->lstItems->item(7)->setSelected(true);
+    for (auto _ : state) {
+        editor->forms.frmMain->tmrPlayTimer();
+        QApplication::processEvents();
+    }
+    editor->forms.frmMain->lstItems->clearSelection();
+}
+
+BENCHMARK(BM_PlaybackTickShowingAPoint)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -182,6 +199,9 @@ int main(int argc, char** argv) {
                               false, clock});
         ratios.push_back({"playback tick, 84000 frames / 24 frames" + in, "BM_PlaybackTick/84000",
                           "BM_PlaybackTick/24", 0, 1.5, false, clock});
+        ratios.push_back({"tick with live coordinates / tick without" + in,
+                          "BM_PlaybackTickShowingAPoint", "BM_PlaybackTick/24", 0, 1.10, false,
+                          clock});
     }
     qfa::bench::PrintRatios(reporter, ratios);
     if (shown.residentLarge >= 0)

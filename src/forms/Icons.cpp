@@ -123,4 +123,22 @@ QIcon Play() {
     return icon;
 }
 
+QIcon Onion() {
+    // A stick figure in light grey, and the same figure a step on in black.
+    const auto figure = [](QPainter& p, QColor colour, double dx) {
+        p.setPen(QPen(colour, 1.6));
+        p.setBrush(colour);
+        p.drawEllipse(QPointF(8 + dx, 4.5), 2.2, 2.2);
+        p.drawLine(QPointF(8 + dx, 7), QPointF(8 + dx, 13));
+        p.drawLine(QPointF(8 + dx, 9), QPointF(4 + dx, 11.5));
+        p.drawLine(QPointF(8 + dx, 9), QPointF(12 + dx, 11.5));
+        p.drawLine(QPointF(8 + dx, 13), QPointF(5 + dx, 19));
+        p.drawLine(QPointF(8 + dx, 13), QPointF(11 + dx, 19));
+    };
+    return QIcon(Draw(22, [&](QPainter& p) {
+        figure(p, QColor(192, 192, 192), 0);
+        figure(p, Qt::black, 5);
+    }));
+}
+
 } // namespace qfa::icons

@@ -11,5 +11,6 @@ QIcon SaveAs();  // a floppy disk with a page
 QIcon Restore(); // a clock with a green backward arrow
 QIcon Help();    // a white question mark on a blue disc
 QIcon Play();    // a blue play triangle (up) and blue pause bars (down)
+QIcon Onion();   // a light grey stick figure behind a black one
 
 } // namespace qfa::icons

@@ -97,6 +97,11 @@ void TfrmMain::RestoreFromBackup() {
         return;
     }
     frmMessage->hide();
+    std::vector<std::string> written;
+    for (const RestoreOutcome& outcome : outcomes)
+        if (outcome.problem.empty())
+            written.push_back(outcome.path);
+    clearHistoryIfRewritten(written); // the history no longer leads to the file
     QString failures;
     QString skipped;
     for (const RestoreOutcome& outcome : outcomes) {

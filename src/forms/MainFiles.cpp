@@ -20,6 +20,8 @@
 namespace qfa {
 
 void TfrmMain::LoadObjectFile(const std::string& path, LoadMode mode) {
+    if (mode == LoadMode::Document)
+        clearHistory(); // whatever the outcome, the edits were of another document
     ResetForLoad(state_.document, mode);
     LineReader reader(kMaxLineLength);
     if (!reader.open(path)) {
@@ -76,7 +78,8 @@ void TfrmMain::applyFileKind(bool animation) {
 }
 
 void TfrmMain::setCaptionForPath(const std::string& path) {
-    setWindowTitle("QFA editor - " + DecodeText(path).toLower());
+    // "[*]" is where the unsaved mark goes; one inside the path stays text.
+    setWindowTitle("QFA editor - " + DecodeText(path).toLower().replace("[*]", "[*][*]") + "[*]");
 }
 
 void TfrmMain::refreshAfterLoad() {
@@ -133,7 +136,9 @@ void TfrmMain::btnSaveClick() {
         SaveObjectFile(state_.document, state_.document.fileName);
     } catch (const FileError& error) {
         prompts_.showMessage(DecodeText(error.what()));
+        return;
     }
+    markSaved();
 }
 
 void TfrmMain::btnSaveAsClick() {
@@ -150,6 +155,7 @@ void TfrmMain::btnSaveAsClick() {
     }
     state_.document.fileName = path;
     setCaptionForPath(path);
+    markSaved(); // the history goes on under the new name
 }
 
 } // namespace qfa

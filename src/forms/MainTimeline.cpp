@@ -17,6 +17,8 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace qfa {
 
@@ -47,6 +49,8 @@ void TfrmMain::setFrameRange(int maximum) {
 }
 
 void TfrmMain::trcFrameChange() {
+    if (trcFrame->value() != state_.document.currentFrame)
+        endNudgeRun(); // a change of frame ends a run of key nudges
     state_.document.currentFrame = trcFrame->value();
     setEditText(QString::number(state_.document.currentFrame + 1)); // numbered from 1
     RedrawScene();
@@ -88,21 +92,27 @@ void TfrmMain::btnAddMouseDown(int x, int y) {
 }
 
 void TfrmMain::mniAddToEndClick() {
+    endMoves();
+    const int32_t previous = state_.document.currentFrame;
     const int n = static_cast<int>(state_.document.frames.size());
     AppendCopyOfLastFrame(state_.document);
     setFrameRange(trcFrame->maximum() + 1);
     lblOutof->setText("/" + QString::number(n + 1));
     trcFrame->setValue(n);
     trcFrameChange();
+    recordEdit(std::make_unique<AddFrameEdit>(editContext_, CurrentSelection(), previous));
 }
 
 void TfrmMain::mniInsertClick() {
+    endMoves();
     const int n = static_cast<int>(state_.document.frames.size());
-    InsertCopyOfFrame(state_.document, state_.document.currentFrame);
+    const int32_t at = state_.document.currentFrame;
+    InsertCopyOfFrame(state_.document, at);
     setFrameRange(trcFrame->maximum() + 1);
     trcFrame->setValue(trcFrame->value() + 1);
     lblOutof->setText("/" + QString::number(n + 1));
     trcFrameChange();
+    recordEdit(std::make_unique<InsertFrameEdit>(editContext_, CurrentSelection(), at));
 }
 
 void TfrmMain::btnSubClick() {
@@ -114,8 +124,14 @@ void TfrmMain::btnSubClick() {
         return;
     // Playback may have moved on while the question was open: the frame
     // deleted is the one current now.
+    endMoves();
     const int n = static_cast<int>(state_.document.frames.size());
-    DeleteFrame(state_.document, state_.document.currentFrame);
+    const int32_t at = state_.document.currentFrame;
+    // Kept for undo; DeleteFrame itself reports a frame that is not there.
+    Frame deleted = static_cast<size_t>(at) < state_.document.frames.size()
+                        ? state_.document.frames[static_cast<size_t>(at)]
+                        : Frame{};
+    DeleteFrame(state_.document, at);
     // Unless it was the last, the current index now holds the next frame, whose
     // drag origins were not taken: a drag under way must take them afresh.
     dragOriginsStale_ = true;
@@ -124,6 +140,8 @@ void TfrmMain::btnSubClick() {
     setFrameRange(trcFrame->maximum() - 1);
     lblOutof->setText("/" + QString::number(n - 1));
     trcFrameChange();
+    recordEdit(std::make_unique<DeleteFrameEdit>(editContext_, CurrentSelection(), at,
+                                                 std::move(deleted)));
 }
 
 } // namespace qfa

@@ -9,6 +9,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QListWidget>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -30,8 +31,9 @@ bool AnySelected(const Selection& selected) {
 } // namespace
 
 void TfrmMain::paintScene(const Selection& selected) {
-    PaintScene(state_.view, state_.document, state_.gesture, selected);
+    PaintScene(state_.view, state_.document, state_.gesture, selected, btnOnion->isChecked());
     CopyCanvas(state_.view.sceneBitmap, imgMain->picture);
+    showCoordinates(selected);
 }
 
 void TfrmMain::RedrawScene() {
@@ -40,6 +42,8 @@ void TfrmMain::RedrawScene() {
 }
 
 void TfrmMain::lstItemsClick(QObject* sender) {
+    if (sender == lstItems)
+        endNudgeRun(); // so does a change of selection in the list
     const Selection selected = CurrentSelection();
     paintScene(selected);
     if (AnySelected(selected)) {
@@ -55,6 +59,7 @@ void TfrmMain::lstItemsClick(QObject* sender) {
 }
 
 void TfrmMain::imgMainMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y) {
+    endNudgeRun(); // a press ends a run of key nudges
     GestureState& g = state_.gesture;
     g.pressPoint = {X, Y};
     const QPoint cursor = QCursor::pos();
@@ -107,11 +112,14 @@ void TfrmMain::imgMainMouseMove(Qt::KeyboardModifiers, int X, int Y) {
             dragOriginsStale_ = false;
             g.pressPoint = {X, Y};
         }
+        noteMovesBeforeStep(selected);
         DragSelected(state_.document, state_.view, selected, g.pressPoint, X, Y);
     } else {
         const int degrees = X - rotateFromX_;
-        if (degrees != 0)
+        if (degrees != 0) {
+            noteMovesBeforeStep(selected);
             RotateSelected(state_.document, state_.view, selected, g.pressPoint, degrees);
+        }
         // Also after a move straight up or down, so the hidden cursor stays put.
         rotateFromX_ = putCursorBack(X);
         if (degrees == 0)
@@ -142,6 +150,7 @@ void TfrmMain::endGesture() {
     dragOriginsFrame_ = state_.document.currentFrame;
     dragOriginsStale_ = false;
     imgMain->unsetCursor();
+    endMoves(); // a drag or a turn is one step of the history, press to release
 }
 
 void TfrmMain::gestureInterrupted() {

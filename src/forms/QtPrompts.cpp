@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStringList>
@@ -42,6 +43,18 @@ QString QtFileFilter(const QString& barFilter) {
 
 namespace {
 
+// Runs a modal box and then gives the keys back to the window it belongs to:
+// without a window manager (a bare X server) nothing else would, and the
+// window's shortcuts would stay dead after the first box.
+int ExecModal(QDialog& dialog) {
+    const QPointer<QWidget> owner =
+        dialog.parentWidget() ? dialog.parentWidget() : QApplication::activeWindow();
+    const int result = dialog.exec();
+    if (owner && owner->isVisible())
+        owner->activateWindow();
+    return result;
+}
+
 std::optional<QString> RunFileDialog(QWidget* owner, const FileDialogSettings& settings,
                                      bool save) {
     QFileDialog dialog(owner, QString(), settings.initialDir, QtFileFilter(settings.filter));
@@ -50,7 +63,7 @@ std::optional<QString> RunFileDialog(QWidget* owner, const FileDialogSettings& s
     dialog.setDefaultSuffix(settings.defaultExt);
     if (save)
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().first();
 }
@@ -62,7 +75,7 @@ int ExecCentred(QMessageBox& box, const QWidget* over) {
     box.setWindowModality(Qt::ApplicationModal);
     box.show();
     CentreOver(box, over);
-    return box.exec();
+    return ExecModal(box);
 }
 
 QRect ScreenArea(const QWidget* owner) {
@@ -99,7 +112,7 @@ void ShowScrollingMessage(const QString& text, QWidget* owner) {
     box.resize(std::min(area.width(), 560), std::min(box.maximumHeight(), area.height() * 2 / 3));
     CentreOver(box, owner);
     buttons->button(QDialogButtonBox::Ok)->setFocus();
-    box.exec();
+    ExecModal(box);
 }
 
 } // namespace
@@ -162,7 +175,7 @@ std::optional<QString> QtPrompts::chooseFolder(const QString& title, const QStri
     QFileDialog dialog(owner(), title, root);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return QDir::toNativeSeparators(dialog.selectedFiles().first());
 }
@@ -171,7 +184,7 @@ int QtPrompts::execDialog(QDialog& dialog) {
     aboutToBlock();
     if (!dialog.parentWidget())
         CentreOver(dialog, mainWindow);
-    return dialog.exec();
+    return ExecModal(dialog);
 }
 
 void QtPrompts::openWithDesktop(const QString& path) {

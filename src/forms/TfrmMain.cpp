@@ -60,9 +60,13 @@ TfrmMain::TfrmMain(MainState& state, Prompts& prompts)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      state_(state), prompts_(prompts) {
+      state_(state),
+      prompts_(prompts), editContext_{state.document,
+                                      [this](const EditShown& shown) { showEdit(shown); }} {
     buildLayout();
     connectHandlers();
+    buildHistory();
+    buildEditingKeys();
     qApp->installEventFilter(this); // the window sees every key before its controls do
     prompts_.beforeModal = [this] { gestureInterrupted(); };
     Guarded([this] { FormCreate(); });
@@ -71,6 +75,8 @@ TfrmMain::TfrmMain(MainState& state, Prompts& prompts)
 TfrmMain::~TfrmMain() {
     prompts_.beforeModal = nullptr;
     qApp->removeEventFilter(this);
+    // The history goes with the children, after this window's own part.
+    history->disconnect(this);
 }
 
 void TfrmMain::buildLayout() {
@@ -138,11 +144,13 @@ void TfrmMain::buildLayout() {
     sttBottom = new QStatusBar(this);
     sttBottom->setGeometry(0, kClientHeight - 19, kClientWidth, 19);
     sttBottom->setSizeGripEnabled(false);
+    int panelIndex = 0;
     for (const char* text : {"x: 0.0", "y: 0.0", "z: 0.0"}) {
         auto* panel = new QLabel(text, sttBottom);
         panel->setFixedWidth(75);
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         sttBottom->addWidget(panel);
+        sttCoordinates[static_cast<size_t>(panelIndex++)] = panel;
     }
 
     tmrPlay = new QTimer(this);
@@ -242,6 +250,28 @@ bool IsCharacterKey(const QKeyEvent* key) {
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (type == QEvent::ShortcutOverride) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (widget && widget->window() == this) {
+            keyEndsNudgeRun(key); // shortcuts never reach the key press
+            if (widget == btnAdd || widget == btnLoad) {
+                // Space and Enter on the focused "+" or Open button open its menu
+                // rather than playing.
+                const int k = key->key();
+                if (k == Qt::Key_Space || k == Qt::Key_Return || k == Qt::Key_Enter) {
+                    event->accept();
+                    return true;
+                }
+            }
+            if (IsWindowKey(key)) {
+                // The frame box would take Ctrl+Z for its own undo, and Home,
+                // End and O for its text: the window's keys win.
+                event->ignore();
+                return true;
+            }
+        }
+    }
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget || widget->window() != this)
@@ -256,6 +286,8 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
             Guarded([&] { FormKeyUp(key->key(), key->isAutoRepeat()); });
             return false;
         }
+        if (nudgeKeyPress(watched, key))
+            return true;
         Guarded([&] { FormKeyDown(IsPanKey(key) ? Qt::Key_Z : key->key(), key->modifiers()); });
         if (key->key() == Qt::Key_Escape && !btnSub->isHidden() && btnSub->isEnabled()) {
             btnSub->click(); // the window's cancel button

@@ -4,6 +4,7 @@
 // state and show the result.
 
 #include "document/TextFormat.h"
+#include "forms/EditHistory.h"
 #include "forms/MainState.h"
 #include "forms/Prompts.h"
 #include "view/Scene.h"
@@ -11,9 +12,12 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -26,6 +30,7 @@ class QSlider;
 class QStatusBar;
 class QTimer;
 class QToolButton;
+class QUndoStack;
 
 namespace qfa {
 
@@ -77,6 +82,16 @@ public:
     QLabel* imgPreview = nullptr;
     QPushButton* btnSub = nullptr;
     QPushButton* btnAdd = nullptr;
+    // The edit history, its toolbar buttons and its keys.
+    QUndoStack* history = nullptr;
+    QToolButton* btnUndo = nullptr;
+    QToolButton* btnRedo = nullptr;
+    QAction* actUndo = nullptr; // Ctrl+Z
+    QAction* actRedo = nullptr; // Ctrl+Y, Ctrl+Shift+Z
+    // The onion skin: the previous frame in light grey under the current one.
+    QToolButton* btnOnion = nullptr;
+    // The status bar's panels: the first selected point's x, y and z.
+    std::array<QLabel*, 3> sttCoordinates{};
 
     // Runs the start-up sequence once, then shows the window centred.
     void showAtStart();
@@ -131,6 +146,20 @@ public:
     void mniInsertClick();
     void btnSubClick();
 
+    // Edit history. Both are refused, silently, while a mouse gesture is in
+    // progress.
+    void btnUndoClick();
+    void btnRedoClick();
+    // Ctrl+Z, Ctrl+Y or Ctrl+Shift+Z.
+    static bool IsHistoryKey(const QKeyEvent* key);
+
+    // Keyboard editing.
+    // Moves the selected points of the current frame by (dx, dy) view pixels
+    // more; a run of nudges is one drag from where the run began.
+    void NudgeSelected(int dx, int dy);
+    // The window's own keys, which win over the control that has focus.
+    static bool IsWindowKey(const QKeyEvent* key);
+
     // The selection of the points list, one flag per entry.
     Selection CurrentSelection() const;
 
@@ -163,8 +192,29 @@ private:
     int putCursorBack(int X);
     bool keyOpensButtonMenu(QObject* watched, const QKeyEvent* key);
 
+    // The history's hooks in the edits, the loads and the saves.
+    void buildHistory();
+    void noteMovesBeforeStep(const Selection& selected);
+    void endMoves();
+    void recordEdit(std::unique_ptr<QUndoCommand> edit);
+    void clearHistory();
+    void markSaved();
+    void clearHistoryIfRewritten(const std::vector<std::string>& paths);
+    void updateModifiedMark();
+    void showEdit(const EditShown& shown);
+
+    // Keys, nudges, live coordinates, onion skin.
+    void buildEditingKeys();
+    void endNudgeRun();
+    void showCoordinates(const Selection& selected);
+    void stepFrame(int to);
+    bool nudgeKeyPress(QObject* watched, const QKeyEvent* key);
+    void keyEndsNudgeRun(const QKeyEvent* key);
+
     MainState& state_;
     Prompts& prompts_;
+    EditContext editContext_;   // the history's way to the document and the window
+    PendingMoves pendingMoves_; // the drag, turn or nudge run in progress
     bool startupDone_ = false;
     int rotateFromX_ = 0; // where the horizontal travel of a turn is measured from
     // Drag origins belong to one frame; a drag that meets origins of another
@@ -172,6 +222,13 @@ private:
     int32_t dragOriginsFrame_ = -1;
     bool dragOriginsStale_ = false;
     bool settingSelection_ = false;
+    // The nudge run in progress: its frame and selection, and the travel so far.
+    struct NudgeRun {
+        bool active = false;
+        int32_t frame = 0;
+        Selection selection;
+        int32_t dx = 0, dy = 0;
+    } nudge_;
 };
 
 } // namespace qfa

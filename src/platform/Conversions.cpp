@@ -343,6 +343,21 @@ char* WriteInt(char* out, long long value) {
     return std::to_chars(out, out + kMaxIntText, value).ptr;
 }
 
+std::string FloatToShortStr(float value) {
+    if (std::isnan(value))
+        return "NAN";
+    if (std::isinf(value))
+        return value < 0 ? "-INF" : "INF";
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value); // shortest round trip
+    std::string text(buf, r.ptr);
+    if (text.find('.') == std::string::npos) {
+        const size_t exponent = text.find('e');
+        text.insert(exponent == std::string::npos ? text.size() : exponent, ".0");
+    }
+    return text;
+}
+
 void AppendInt(std::string& out, long long value) {
     char buf[24];
     auto r = std::to_chars(buf, buf + sizeof buf, value);

@@ -34,6 +34,11 @@ inline constexpr size_t kMaxFloatText = 40;
 char* WriteFloat(char* out, float value);
 std::string FloatToStr(float value);
 
+// The shortest text that reads back as the same single-precision value, with
+// at least one decimal: "-0.56", "0.0", "5.88", "1.0e-07". For showing a
+// coordinate to the user; files use AppendFloat.
+std::string FloatToShortStr(float value);
+
 // Plain decimal, "-" for negatives.
 void AppendInt(std::string& out, long long value);
 // The same written at out, which must have room for kMaxIntText characters;

@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qfa {
 
@@ -40,6 +41,12 @@ int TrackBarTickInterval(int range, int grooveWidth) {
     const long long columns = std::max(grooveWidth, 1);
     const long long interval = (std::max(range, 0) + columns - 1) / columns;
     return static_cast<int>(std::max<long long>(interval, 1));
+}
+
+void InsertFrame(Document& document, int32_t index, Frame frame) {
+    if (index < 0 || static_cast<size_t>(index) > document.frames.size())
+        throw ListIndexError(index);
+    document.frames.insert(document.frames.begin() + index, std::move(frame));
 }
 
 } // namespace qfa

@@ -15,6 +15,10 @@ void InsertCopyOfFrame(Document& document, int32_t index);
 // refuses to delete the only frame; here the only frame is simply kept.
 // ListIndexError when there is no such frame.
 void DeleteFrame(Document& document, int32_t index);
+// Puts `frame` in at `index` (0 to the frame count); the frames from there on
+// move up by one. Undoing a delete puts its frame back this way.
+// ListIndexError when `index` lies outside that range.
+void InsertFrame(Document& document, int32_t index, Frame frame);
 
 // The tick interval of the track bar for a range of positions (maximum minus
 // minimum) over a groove this many pixels wide: a tick at every position

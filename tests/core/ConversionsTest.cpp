@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace qfa {
 namespace {
@@ -28,19 +31,19 @@ TEST(FloatFormat, WritesFifteenSignificantDigitsInTheGeneralForm) {
         {-3.3f, "-3.29999995231628"},
         {0.0001f, "9.99999974737875E-5"},
         {0.001f, "0.00100000004749745"},   // e = -2: fixed with two zeros
-        {0.5f, "0.5"},                      // e = 0
+        {0.5f, "0.5"},                     // e = 0
         {0.00048828125f, "0.00048828125"}, // e = -3, exact: last fixed range
         {123456.0f, "123456"},
         {16777216.0f, "16777216"},
-        {1e15f, "999999986991104"},          // 15 digits, e = 15
-        {1e16f, "1.00000002725642E16"},      // e = 16: scientific
+        {1e15f, "999999986991104"},     // 15 digits, e = 15
+        {1e16f, "1.00000002725642E16"}, // e = 16: scientific
         {1e20f, "1.00000002004088E20"},
         {3.4028235e38f, "3.40282346638529E38"},
-        {1.4e-45f, "1.40129846432482E-45"},  // smallest subnormal
+        {1.4e-45f, "1.40129846432482E-45"}, // smallest subnormal
         {-1e-10f, "-1.00000001335143E-10"},
         {100.0f, "100"},
         {0.25f, "0.25"},
-        {0.00012207031f, "0.0001220703125"}, // 2^-13: e = -3, fixed
+        {0.00012207031f, "0.0001220703125"},      // 2^-13: e = -3, fixed
         {4095.999267578125f, "4095.99926757812"}, // an exact tie rounds to even
         {4095.999755859375f, "4095.99975585938"}, // and up to even
     };
@@ -108,6 +111,36 @@ TEST(FloatFormat, MatchesAnIndependentFormatterAcrossTheWholeRange) {
             ASSERT_EQ(FloatToStr(f), ReferenceFormat(f)) << f;
 }
 
+TEST(FloatFormat, ShortTextReadsBackAsTheSameFloatWithAtLeastOneDecimal) {
+    const struct {
+        float value;
+        const char* text;
+    } cases[] = {
+        {-0.56f, "-0.56"},
+        {0.0f, "0.0"},
+        {-0.0f, "-0.0"},
+        {5.88f, "5.88"},
+        {2.0f, "2.0"},
+        {-120.0f, "-120.0"},
+        {0.1f, "0.1"},
+        {0.04f * 7, "0.28"},
+        {static_cast<float>(1 * 0.04), "0.04"},
+        {1e-7f, "1.0e-07"},
+        {1.5e20f, "1.5e+20"},
+        {16777216.0f, "16777216.0"},
+        {std::numeric_limits<float>::infinity(), "INF"},
+        {std::numeric_limits<float>::quiet_NaN(), "NAN"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FloatToShortStr(c.value), c.text) << c.text;
+        if (std::isfinite(c.value)) {
+            const std::optional<float> back = ParseFloat(FloatToShortStr(c.value));
+            ASSERT_TRUE(back) << c.text;
+            EXPECT_EQ(std::bit_cast<uint32_t>(*back), std::bit_cast<uint32_t>(c.value)) << c.text;
+        }
+    }
+}
+
 TEST(FloatParse, AcceptsDecimalNumbersOnly) {
     struct Case {
         const char* text;
@@ -159,15 +192,23 @@ TEST(IntParse, AcceptsSignedDecimal32BitIntegers) {
         bool valid;
         int32_t value;
     } cases[] = {
-        {"0", true, 0},          {"15", true, 15},
-        {"-7", true, -7},        {"+7", true, 7},
-        {"007", true, 7},        {"2147483647", true, 2147483647},
+        {"0", true, 0},
+        {"15", true, 15},
+        {"-7", true, -7},
+        {"+7", true, 7},
+        {"007", true, 7},
+        {"2147483647", true, 2147483647},
         {"-2147483648", true, INT32_MIN},
-        {"2147483648", false, 0}, {"-2147483649", false, 0},
-        {"", false, 0},          {"-", false, 0},
-        {"1.0", false, 0},       {"$1F", false, 0},
-        {"0x1F", false, 0},      {"1 ", false, 0},
-        {"abc", false, 0},       {"99999999999999999999", false, 0},
+        {"2147483648", false, 0},
+        {"-2147483649", false, 0},
+        {"", false, 0},
+        {"-", false, 0},
+        {"1.0", false, 0},
+        {"$1F", false, 0},
+        {"0x1F", false, 0},
+        {"1 ", false, 0},
+        {"abc", false, 0},
+        {"99999999999999999999", false, 0},
     };
     for (const auto& c : cases) {
         auto v = ParseInt(c.text);

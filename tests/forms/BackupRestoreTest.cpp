@@ -6,6 +6,7 @@
 #include "forms/ImageView.h"
 #include "platform/Paths.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
+#include <QUndoStack>
 
 namespace qfa::test {
 namespace {
@@ -427,6 +429,20 @@ TEST_F(Restore, TheOpenDocumentIsLeftAsItWasAndNothingIsRedrawn) {
     EXPECT_EQ(main().trcFrame->value(), 2);
     EXPECT_EQ(main().lstItems->count(), 20);
     EXPECT_EQ(main().imgMain->picture.pixel(0, 0), clFuchsia);
+}
+
+TEST_F(Restore, ARestoreThatRewritesTheOpenFileStartsANewHistory) {
+    open("anims/pair.qfa");
+    main().mniAddToEnd->trigger();
+    ASSERT_EQ(main().history->count(), 1);
+    restore([](TfrmRestore& r) { Check(r, {1}); }); // another file: the history stays
+    EXPECT_EQ(main().history->count(), 1);
+    EXPECT_TRUE(main().btnUndo->isEnabled());
+    restore([](TfrmRestore& r) { Check(r, {0}); });
+    EXPECT_EQ(ReadFile(pairPath()), kPairRestored);
+    EXPECT_EQ(main().history->count(), 0);
+    EXPECT_FALSE(main().btnUndo->isEnabled());
+    EXPECT_EQ(state.document.frames.size(), 2u) << "the open document stays as it was";
 }
 
 TEST_F(Restore, ADamagedOrMissingArchiveRestoresOnlyWholeRecordsAndListsTheRest) {

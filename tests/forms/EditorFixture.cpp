@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QWindow>
 
 namespace qfa::test {
 
@@ -33,6 +34,24 @@ std::string SkeletonFile() {
     for (int i = 0; i < 20; ++i)
         text += "P" + std::to_string(i + 1) + "\r\n0\r\n0\r\n0\r\n";
     return text + "CONSTRAINTS\r\nP1\r\nP2\r\nP2\r\nP3\r\nENDFILE";
+}
+
+std::string GridAnimation(int frames) {
+    std::string text;
+    for (int k = 0; k < frames; ++k) {
+        if (k > 0)
+            text += "NEXTFRAME\r\n";
+        for (int i = 0; i < 20; ++i)
+            text += std::to_string(i + 1) + "\r\n" + FloatToStr(2.0f - static_cast<float>(i % 5)) +
+                    "\r\n" + FloatToStr(static_cast<float>(100 * k + i)) + "\r\n" +
+                    FloatToStr(1.0f + static_cast<float>(i / 5) + 0.2f * static_cast<float>(k)) +
+                    "\r\n";
+    }
+    return text + "ENDFILE";
+}
+
+QPoint GridPixel(int i, int k) {
+    return QPoint(137 - 25 * (2 - i % 5), 201 - 25 * (1 + i / 5) - 5 * k);
 }
 
 void EditorFixture::SetUp() {
@@ -104,6 +123,10 @@ void EditorFixture::start() {
 
 void EditorFixture::open(std::string_view relative) {
     main().Guarded([&] { main().LoadObjectFile(gamePath(relative), LoadMode::Document); });
+}
+
+QString EditorFixture::shownTitle() {
+    return main().windowHandle() ? main().windowHandle()->title() : QString();
 }
 
 } // namespace qfa::test

@@ -6,6 +6,8 @@
 #include "forms/Forms.h"
 #include "support/TempDir.h"
 
+#include <QPoint>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,6 +22,11 @@ std::string FigureFrame(float offset = 0);
 std::string FigureAnimation(int frames);
 // The skeleton object file: one 20-point frame and bones 1-2, 2-3.
 std::string SkeletonFile();
+// `frames` frames of 20 points 25 pixels apart: point i of frame k at
+// x = 2 - i % 5, y = 100k + i, z = 1 + i / 5 + 0.2k, in the writer's layout.
+std::string GridAnimation(int frames);
+// Where point i of frame k of GridAnimation is drawn.
+QPoint GridPixel(int i, int k = 0);
 
 class EditorFixture : public ::testing::Test {
 protected:
@@ -46,6 +53,8 @@ protected:
     void start();
     TfrmMain& main() { return *forms.frmMain; }
     void open(std::string_view relative); // loads a game file in document mode
+    // The caption as the title bar shows it, the unsaved mark resolved.
+    QString shownTitle();
 
     TempDir dir;
     ScriptedPrompts prompts;

@@ -330,7 +330,7 @@ TEST_F(Files, ALoadSetsTheWindowUpForTheFileAndItsKind) {
         open(c.file);
         const std::string path = gamePath(c.file);
         EXPECT_EQ(state.document.fileName, path);
-        EXPECT_EQ(w.windowTitle(), "QFA editor - " + Q(path).toLower());
+        EXPECT_EQ(shownTitle(), "QFA editor - " + Q(path).toLower());
         EXPECT_EQ(ListTexts(w.lstItems), c.items);
         EXPECT_EQ(static_cast<int>(state.document.frames.size()), c.frames);
         expectWindowInStep();
@@ -404,7 +404,7 @@ TEST_F(Files, ALoadThatStopsAtABadWordLeavesTheWindowInStepWithWhatWasRead) {
             EXPECT_EQ(state.document.frames[f].size(), c.points[f]) << "frame " << f;
         // The steps before the reading took effect.
         EXPECT_EQ(state.document.fileName, path);
-        EXPECT_EQ(main().windowTitle(), "QFA editor - " + Q(path).toLower());
+        EXPECT_EQ(shownTitle(), "QFA editor - " + Q(path).toLower());
         expectWindowInStep();
     }
 }
@@ -464,7 +464,7 @@ TEST_F(Files, SaveAsWritesAndRenamesAndLaterSavesGoThere) {
     EXPECT_EQ(prompts.lastFileDialog.initialDir, Q(gameDir()));
     EXPECT_EQ(ReadFile(copy), kPairText);
     EXPECT_EQ(state.document.fileName, copy);
-    EXPECT_EQ(main().windowTitle(), "QFA editor - " + Q(copy).toLower());
+    EXPECT_EQ(shownTitle(), "QFA editor - " + Q(copy).toLower());
 
     state.document.frames[1][1].z = 0.5f;
     prompts.answers = {Answer::Yes};
@@ -489,7 +489,7 @@ TEST_F(Files, SaveAsToAnObjectNameWritesTheObjectLayoutAndLeavesTheWindowAsItWas
               "P1\r\n1.5\r\n0\r\n-0.75\r\nP2\r\n10\r\n0.5\r\n0.100000001490116\r\n"
               "CONSTRAINTS\r\nP1\r\nP2\r\nENDFILE");
     TfrmMain& w = main();
-    EXPECT_EQ(w.windowTitle(), "QFA editor - " + Q(object).toLower());
+    EXPECT_EQ(shownTitle(), "QFA editor - " + Q(object).toLower());
     EXPECT_TRUE(w.btnSave->isEnabled());
     EXPECT_TRUE(w.btnSaveAs->isEnabled());
     EXPECT_EQ(w.lblItems->text(), "Body parts");

@@ -87,12 +87,31 @@ TEST(Timeline, DeleteMovesTheLaterFramesDown) {
     }
 }
 
+TEST(Timeline, InsertFramePutsADeletedFrameBackWhereItWas) {
+    for (int count : {1, 3}) {
+        for (int index = 0; index < count; ++index) {
+            Document d = WithFrames(count);
+            if (count > 1)
+                DeleteFrame(d, index);
+            else
+                d.frames.clear(); // putting the only frame back into an empty list
+            InsertFrame(d, index, Tagged(index));
+            std::vector<int> all(static_cast<size_t>(count));
+            for (int k = 0; k < count; ++k)
+                all[static_cast<size_t>(k)] = k;
+            EXPECT_EQ(Tags(d), all) << count << " frames, at " << index;
+        }
+    }
+}
+
 TEST(Timeline, AFrameThatIsNotThereIsAListIndexError) {
     Document d = WithFrames(3);
     EXPECT_THROW(InsertCopyOfFrame(d, 3), ListIndexError);
     EXPECT_THROW(InsertCopyOfFrame(d, -1), ListIndexError);
     EXPECT_THROW(DeleteFrame(d, 3), ListIndexError);
     EXPECT_THROW(DeleteFrame(d, -1), ListIndexError);
+    EXPECT_THROW(InsertFrame(d, 4, Tagged(9)), ListIndexError);
+    EXPECT_THROW(InsertFrame(d, -1, Tagged(9)), ListIndexError);
     EXPECT_EQ(Tags(d), (std::vector<int>{0, 1, 2}));
 }
 

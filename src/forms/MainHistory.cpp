@@ -1,0 +1,151 @@
+// The edit history of the main window: undo and redo, their buttons and keys,
+// and the unsaved mark in the caption.
+
+#include "forms/TfrmMain.h"
+
+#include "platform/Paths.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QSlider>
+#include <QStyle>
+#include <QToolButton>
+#include <QUndoStack>
+
+#include <tuple>
+
+namespace qfa {
+
+namespace {
+
+QIcon ThemeIcon(const QWidget* widget, const char* name, QStyle::StandardPixmap fallback) {
+    return QIcon::fromTheme(name, widget->style()->standardIcon(fallback));
+}
+
+} // namespace
+
+void TfrmMain::buildHistory() {
+    history = new QUndoStack(this);
+
+    // In the free middle of the toolbar; the five buttons there keep their places.
+    btnUndo = new QToolButton(pnlTop);
+    btnRedo = new QToolButton(pnlTop);
+    for (auto [button, x, hint, icon] :
+         {std::tuple{btnUndo, 112, "Undo", ThemeIcon(this, "edit-undo", QStyle::SP_ArrowBack)},
+          std::tuple{btnRedo, 144, "Redo",
+                     ThemeIcon(this, "edit-redo", QStyle::SP_ArrowForward)}}) {
+        button->setGeometry(x, 4, 29, 29);
+        button->setToolTip(hint);
+        button->setIcon(icon);
+        button->setIconSize(QSize(22, 22));
+        button->setEnabled(false);
+    }
+
+    // The keys belong to the window: they work whichever control has focus,
+    // and they act (or do nothing) even when there is nothing to undo, so that
+    // they never reach a control as a plain Z.
+    actUndo = new QAction("Undo", this);
+    actUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    actRedo = new QAction("Redo", this);
+    actRedo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    for (QAction* action : {actUndo, actRedo}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+    }
+
+    const auto guarded = [this](void (TfrmMain::*handler)()) {
+        return [this, handler] { Guarded([this, handler] { (this->*handler)(); }); };
+    };
+    connect(btnUndo, &QToolButton::clicked, this, guarded(&TfrmMain::btnUndoClick));
+    connect(btnRedo, &QToolButton::clicked, this, guarded(&TfrmMain::btnRedoClick));
+    connect(actUndo, &QAction::triggered, this, guarded(&TfrmMain::btnUndoClick));
+    connect(actRedo, &QAction::triggered, this, guarded(&TfrmMain::btnRedoClick));
+    connect(history, &QUndoStack::canUndoChanged, btnUndo, &QWidget::setEnabled);
+    connect(history, &QUndoStack::canRedoChanged, btnRedo, &QWidget::setEnabled);
+    connect(history, &QUndoStack::cleanChanged, this, [this] { updateModifiedMark(); });
+}
+
+bool TfrmMain::IsHistoryKey(const QKeyEvent* key) {
+    const Qt::KeyboardModifiers modifiers =
+        key->modifiers() &
+        (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+    return (modifiers == Qt::ControlModifier &&
+            (key->key() == Qt::Key_Z || key->key() == Qt::Key_Y)) ||
+           (modifiers == (Qt::ControlModifier | Qt::ShiftModifier) && key->key() == Qt::Key_Z);
+}
+
+void TfrmMain::btnUndoClick() {
+    if (state_.gesture.mouseButtonDown)
+        return; // not in the middle of a gesture; nothing is said
+    endMoves();
+    history->undo();
+}
+
+void TfrmMain::btnRedoClick() {
+    if (state_.gesture.mouseButtonDown)
+        return;
+    endMoves();
+    history->redo();
+}
+
+void TfrmMain::noteMovesBeforeStep(const Selection& selected) {
+    NoteBeforeStep(pendingMoves_, state_.document, selected);
+    updateModifiedMark();
+}
+
+void TfrmMain::endMoves() {
+    nudge_ = NudgeRun{}; // whatever ends the moves ends a run of nudges
+    if (std::unique_ptr<QUndoCommand> edit = FinishMoves(pendingMoves_, editContext_))
+        history->push(edit.release());
+    updateModifiedMark();
+}
+
+void TfrmMain::recordEdit(std::unique_ptr<QUndoCommand> edit) {
+    history->push(edit.release());
+}
+
+void TfrmMain::clearHistory() {
+    pendingMoves_ = PendingMoves{};
+    nudge_ = NudgeRun{};
+    history->clear();
+    updateModifiedMark();
+}
+
+void TfrmMain::markSaved() {
+    endMoves(); // what the file now holds is one step of its own
+    history->setClean();
+}
+
+void TfrmMain::clearHistoryIfRewritten(const std::vector<std::string>& paths) {
+    const QFileInfo open(ToFsPath(state_.document.fileName));
+    for (const std::string& path : paths)
+        if (QFileInfo(ToFsPath(path)) == open) {
+            clearHistory();
+            return;
+        }
+}
+
+void TfrmMain::updateModifiedMark() {
+    const bool modified = !history->isClean() || IsBegun(pendingMoves_);
+    // Only a caption with a path has the place for the mark.
+    if (modified != isWindowModified() && windowTitle().contains("[*]"))
+        setWindowModified(modified);
+}
+
+void TfrmMain::showEdit(const EditShown& shown) {
+    if (shown.frameCountChanged) {
+        const int count = static_cast<int>(state_.document.frames.size());
+        setFrameRange(count - 1);
+        lblOutof->setText("/" + QString::number(count));
+    }
+    trcFrame->setValue(shown.frame);
+    trcFrameChange();
+    setListSelection(shown.selection);
+    lstItemsClick(nullptr);
+}
+
+} // namespace qfa

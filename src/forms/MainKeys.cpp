@@ -1,0 +1,206 @@
+// Keyboard editing in the main window: the window's shortcuts, nudging the
+// selected points with the arrow keys, the live coordinates in the status bar
+// and the onion-skin toggle.
+
+#include "forms/TfrmMain.h"
+
+#include "forms/Icons.h"
+#include "forms/ImageView.h"
+#include "platform/Conversions.h"
+#include "view/Gestures.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+#include <QToolButton>
+
+#include <algorithm>
+#include <utility>
+
+namespace qfa {
+
+namespace {
+
+struct WindowKey {
+    QKeyCombination keys;
+    bool winsOverTheFrameBox; // Space, digits, "," and "." go to the box instead
+};
+
+const WindowKey kWindowKeys[] = {
+    {Qt::CTRL | Qt::Key_O, true},
+    {Qt::CTRL | Qt::Key_S, true},
+    {Qt::CTRL | Qt::SHIFT | Qt::Key_S, true},
+    {QKeyCombination(Qt::Key_Space), false},
+    {QKeyCombination(Qt::Key_Comma), false},
+    {QKeyCombination(Qt::Key_Period), false},
+    {QKeyCombination(Qt::Key_Home), true},
+    {QKeyCombination(Qt::Key_End), true},
+    {QKeyCombination(Qt::Key_F1), true},
+    {QKeyCombination(Qt::Key_O), true},
+};
+
+bool IsModifierKey(int key) {
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
+           key == Qt::Key_Meta || key == Qt::Key_AltGr;
+}
+
+} // namespace
+
+void TfrmMain::buildEditingKeys() {
+    btnOnion = new QToolButton(pnlTop);
+    btnOnion->setGeometry(184, 4, 29, 29);
+    btnOnion->setToolTip("Onion skin");
+    btnOnion->setIcon(icons::Onion());
+    btnOnion->setIconSize(QSize(22, 22));
+    btnOnion->setCheckable(true); // off at start
+    connect(btnOnion, &QToolButton::toggled, this, [this] { Guarded([this] { RedrawScene(); }); });
+
+    // A press on the view gives it the keys, for the arrows.
+    imgMain->setFocusPolicy(Qt::ClickFocus);
+
+    const auto add = [this](QKeySequence keys, std::function<void()> handler) {
+        auto* action = new QAction(this);
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        connect(action, &QAction::triggered, this,
+                [this, handler = std::move(handler)] { Guarded(handler); });
+    };
+    add(Qt::CTRL | Qt::Key_O, [this] {
+        // Where a press at the centre of the Open button puts the menu.
+        btnLoadMouseDown(btnLoad->width() / 2, btnLoad->height() / 2);
+    });
+    add(Qt::CTRL | Qt::Key_S, [this] {
+        if (btnSave->isEnabled())
+            btnSaveClick();
+    });
+    add(Qt::CTRL | Qt::SHIFT | Qt::Key_S, [this] {
+        if (btnSaveAs->isEnabled())
+            btnSaveAsClick();
+    });
+    add(Qt::Key_Space, [this] {
+        if (!btnPlay->isHidden())
+            btnPlay->click();
+    });
+    add(Qt::Key_Comma, [this] { stepFrame(trcFrame->value() - 1); });
+    add(Qt::Key_Period, [this] { stepFrame(trcFrame->value() + 1); });
+    add(Qt::Key_Home, [this] { stepFrame(trcFrame->minimum()); });
+    add(Qt::Key_End, [this] { stepFrame(trcFrame->maximum()); });
+    add(Qt::Key_F1, [this] { btnHelpClick(); });
+    add(Qt::Key_O, [this] { btnOnion->toggle(); });
+}
+
+bool TfrmMain::IsWindowKey(const QKeyEvent* key) {
+    if (IsHistoryKey(key))
+        return true;
+    const Qt::KeyboardModifiers modifiers =
+        key->modifiers() &
+        (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+    const QKeyCombination pressed(modifiers, static_cast<Qt::Key>(key->key()));
+    return std::any_of(std::begin(kWindowKeys), std::end(kWindowKeys), [&](const WindowKey& k) {
+        return k.keys == pressed && k.winsOverTheFrameBox;
+    });
+}
+
+void TfrmMain::stepFrame(int to) {
+    // Frames are stepped only while the timeline shows; the track bar stops
+    // at the ends and runs the refresh step when the frame changes.
+    if (!trcFrame->isHidden())
+        trcFrame->setValue(std::clamp(to, trcFrame->minimum(), trcFrame->maximum()));
+}
+
+void TfrmMain::keyEndsNudgeRun(const QKeyEvent* key) {
+    const int k = key->key();
+    const bool arrow =
+        k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Up || k == Qt::Key_Down;
+    if (!arrow && !IsModifierKey(k))
+        Guarded([this] { endNudgeRun(); }); // any other key ends a run
+}
+
+bool TfrmMain::nudgeKeyPress(QObject* watched, const QKeyEvent* key) {
+    int dx = 0;
+    int dy = 0;
+    switch (key->key()) {
+    case Qt::Key_Left:
+        dx = -1;
+        break;
+    case Qt::Key_Right:
+        dx = 1;
+        break;
+    case Qt::Key_Up:
+        dy = -1;
+        break;
+    case Qt::Key_Down:
+        dy = 1;
+        break;
+    default:
+        keyEndsNudgeRun(key);
+        return false;
+    }
+    if (watched != imgMain)
+        return false;
+    const int step = key->modifiers().testFlag(Qt::ShiftModifier) ? 10 : 1;
+    Guarded([&] { NudgeSelected(dx * step, dy * step); });
+    return true;
+}
+
+void TfrmMain::NudgeSelected(int dx, int dy) {
+    if (state_.gesture.mouseButtonDown)
+        return; // the mouse has the points
+    const Selection selected = CurrentSelection();
+    if (std::find(selected.begin(), selected.end(), true) == selected.end())
+        return;
+    Document& document = state_.document;
+    if (nudge_.active && (nudge_.frame != document.currentFrame || nudge_.selection != selected))
+        endNudgeRun(); // another frame or selection: a new run
+    if (!nudge_.active) {
+        endMoves();
+        RefreshDragOrigins(document, selected, true); // the run starts where the points stand
+        nudge_ = NudgeRun{true, document.currentFrame, selected, 0, 0};
+    }
+    // The travel adds up, and every step is a drag from the run's start by the
+    // whole of it: one-pixel steps one at a time could stick on points stored a
+    // hair below their pixel.
+    nudge_.dx += dx;
+    nudge_.dy += dy;
+    noteMovesBeforeStep(selected);
+    DragSelected(document, state_.view, selected, ScreenPoint{0, 0}, nudge_.dx, nudge_.dy);
+    dragOriginsFrame_ = document.currentFrame;
+    dragOriginsStale_ = false;
+    lstItemsClick(imgMain);
+}
+
+void TfrmMain::endNudgeRun() {
+    if (nudge_.active)
+        endMoves(); // the run is one step of the history
+}
+
+void TfrmMain::showCoordinates(const Selection& selected) {
+    // The first selected point of the current frame; with none, zeros.
+    const Frame* frame = nullptr;
+    const int32_t current = state_.document.currentFrame;
+    if (current >= 0 && static_cast<size_t>(current) < state_.document.frames.size())
+        frame = &state_.document.frames[static_cast<size_t>(current)];
+    float x = 0, y = 0, z = 0;
+    if (frame) {
+        const size_t count = std::min(selected.size(), frame->size());
+        for (size_t i = 0; i < count; ++i)
+            if (selected[i]) {
+                x = (*frame)[i].x;
+                y = (*frame)[i].y;
+                z = (*frame)[i].z;
+                break;
+            }
+    }
+    const std::pair<const char*, float> shown[] = {{"x: ", x}, {"y: ", y}, {"z: ", z}};
+    for (size_t i = 0; i < 3; ++i) {
+        const QString text =
+            shown[i].first + QString::fromStdString(FloatToShortStr(shown[i].second));
+        if (sttCoordinates[i]->text() != text)
+            sttCoordinates[i]->setText(text);
+    }
+}
+
+} // namespace qfa

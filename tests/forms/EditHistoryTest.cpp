@@ -1,0 +1,194 @@
+// The edit history's commands on a document of their own: every edit, undone,
+// gives back the bytes the writer made before it, and redone, the bytes of
+// the edit. No window is involved.
+
+#include "forms/EditHistory.h"
+#include "document/TextFormat.h"
+#include "view/Gestures.h"
+#include "view/Timeline.h"
+
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace qfa {
+namespace {
+
+// Three frames of five points off the pixel grid, each frame its own.
+Document ThreeFrames() {
+    Document d;
+    d.frames.clear();
+    for (int k = 0; k < 3; ++k) {
+        Frame frame;
+        for (int i = 0; i < 5; ++i) {
+            const float t = static_cast<float>(k * 10 + i);
+            frame.push_back({0.013f * t - 0.3f, 0.5f * t, 0.021f * t + 0.07f, 0, 0, 0});
+        }
+        d.frames.push_back(frame);
+    }
+    return d;
+}
+
+ViewState View() {
+    ViewState view;
+    view.width = 257;
+    view.height = 241;
+    return view;
+}
+
+struct Shown {
+    int32_t frame = -1;
+    Selection selection;
+    bool frameCountChanged = false;
+};
+
+// Does an edit on the document as the window does, and returns its command.
+using Edit = std::function<std::unique_ptr<QUndoCommand>(Document&, EditContext&)>;
+
+// A drag of the selected points of frame `frame` by the given travel, in as
+// many moves as given, from press to release.
+Edit Drag(int32_t frame, Selection selected, std::vector<ScreenPoint> moves) {
+    return [=](Document& d, EditContext& context) {
+        d.currentFrame = frame;
+        RefreshDragOrigins(d, selected, true);
+        PendingMoves pending;
+        for (const ScreenPoint& to : moves) {
+            NoteBeforeStep(pending, d, selected);
+            DragSelected(d, View(), selected, {137, 201}, to.X, to.Y);
+        }
+        return FinishMoves(pending, context);
+    };
+}
+
+Edit Turn(int32_t frame, Selection selected, std::vector<int32_t> steps) {
+    return [=](Document& d, EditContext& context) {
+        d.currentFrame = frame;
+        PendingMoves pending;
+        for (int32_t degrees : steps) {
+            NoteBeforeStep(pending, d, selected);
+            RotateSelected(d, View(), selected, {120, 190}, degrees);
+        }
+        return FinishMoves(pending, context);
+    };
+}
+
+TEST(EditHistory, EveryEditUndoesToTheBytesBeforeItAndRedoesToTheBytesAfter) {
+    const Selection some = {false, true, false, true, true};
+    struct Case {
+        const char* name;
+        Edit edit;
+        int32_t undoneFrame, redoneFrame; // shown after an undo, after a redo
+        bool frameCountChanged;
+    };
+    const std::vector<Case> cases = {
+        {"drag in several moves", Drag(1, some, {{140, 199}, {150, 180}, {131, 207}}), 1, 1, false},
+        {"turn in several steps", Turn(2, some, {30, -5, 12}), 2, 2, false},
+        {"drag across a frame change",
+         [&](Document& d, EditContext& context) {
+             PendingMoves pending;
+             for (int32_t frame : {2, 0, 2}) { // playback stepping on under the drag
+                 d.currentFrame = frame;
+                 RefreshDragOrigins(d, some, true);
+                 NoteBeforeStep(pending, d, some);
+                 DragSelected(d, View(), some, {137, 201}, 140 + frame, 198);
+             }
+             return FinishMoves(pending, context);
+         },
+         2, 2, false},
+        {"at end",
+         [&](Document& d, EditContext& context) -> std::unique_ptr<QUndoCommand> {
+             AppendCopyOfLastFrame(d);
+             return std::make_unique<AddFrameEdit>(context, some, 1);
+         },
+         1, 3, true},
+        {"insert",
+         [&](Document& d, EditContext& context) -> std::unique_ptr<QUndoCommand> {
+             InsertCopyOfFrame(d, 0);
+             return std::make_unique<InsertFrameEdit>(context, some, 0);
+         },
+         0, 1, true},
+    };
+    std::vector<Case> all = cases;
+    for (int32_t at : {0, 1, 2}) // delete the first, a middle and the last frame
+        all.push_back(
+            {"delete",
+             [at, some](Document& d, EditContext& context) -> std::unique_ptr<QUndoCommand> {
+                 Frame deleted = d.frames[static_cast<size_t>(at)];
+                 DeleteFrame(d, at);
+                 return std::make_unique<DeleteFrameEdit>(context, some, at, std::move(deleted));
+             },
+             at, at == 2 ? 1 : at, true});
+
+    for (const Case& c : all) {
+        SCOPED_TRACE(c.name + std::string(" ") + std::to_string(c.undoneFrame));
+        Document d = ThreeFrames();
+        Shown shown;
+        EditContext context{d, [&](const EditShown& s) {
+                                shown = {s.frame, s.selection, s.frameCountChanged};
+                            }};
+        const std::string before = ObjectText(d, true);
+        QUndoStack stack;
+        std::unique_ptr<QUndoCommand> edit = c.edit(d, context);
+        ASSERT_TRUE(edit);
+        const std::string after = ObjectText(d, true);
+        ASSERT_NE(after, before);
+        stack.push(edit.release());
+        EXPECT_EQ(ObjectText(d, true), after) << "the push does the edit no second time";
+        EXPECT_EQ(shown.frame, -1) << "nor shows anything";
+
+        for (int round = 0; round < 2; ++round) {
+            stack.undo();
+            EXPECT_EQ(ObjectText(d, true), before);
+            EXPECT_EQ(shown.frame, c.undoneFrame);
+            EXPECT_EQ(shown.selection, some);
+            EXPECT_EQ(shown.frameCountChanged, c.frameCountChanged);
+            stack.redo();
+            EXPECT_EQ(ObjectText(d, true), after);
+            EXPECT_EQ(shown.frame, c.redoneFrame);
+            EXPECT_EQ(shown.selection, some);
+        }
+    }
+}
+
+TEST(EditHistory, AStepKeepsOnlyThePointsThatMoved) {
+    Document d = ThreeFrames();
+    d.frames[0][1] = {1.0f, 0.5f, 2.0f, 0, 0, 0}; // on the pixel grid
+    const Selection both = {false, true, true, false, false};
+    EditContext context{d, [](const EditShown&) {}};
+
+    // Out and back to the press pixel: the point on the grid is where it was,
+    // the one off the grid has snapped to it.
+    RefreshDragOrigins(d, both, true);
+    PendingMoves pending;
+    for (ScreenPoint to : {ScreenPoint{150, 190}, ScreenPoint{137, 201}}) {
+        NoteBeforeStep(pending, d, both);
+        DragSelected(d, View(), both, {137, 201}, to.X, to.Y);
+    }
+    EXPECT_TRUE(IsBegun(pending));
+    std::unique_ptr<QUndoCommand> edit = FinishMoves(pending, context);
+    EXPECT_FALSE(IsBegun(pending));
+    ASSERT_TRUE(edit);
+    const threeval snapped = d.frames[0][2];
+    // Point 1 is not in the step: what happens to it later is left alone.
+    d.frames[0][1].x = 7.0f;
+    edit->undo();
+    EXPECT_EQ(d.frames[0][1].x, 7.0f);
+    EXPECT_EQ(d.frames[0][2].x, ThreeFrames().frames[0][2].x);
+    EXPECT_EQ(d.frames[0][2].z, ThreeFrames().frames[0][2].z);
+    edit->redo();
+    EXPECT_EQ(d.frames[0][1].x, 7.0f);
+    EXPECT_EQ(d.frames[0][2].x, snapped.x);
+    EXPECT_EQ(d.frames[0][2].z, snapped.z);
+
+    // Nothing moved at all: no step.
+    NoteBeforeStep(pending, d, {true, false, false, false, false});
+    EXPECT_FALSE(FinishMoves(pending, context));
+    EXPECT_FALSE(FinishMoves(pending, context)) << "nothing begun";
+}
+
+} // namespace
+} // namespace qfa

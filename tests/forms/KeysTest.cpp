@@ -1,0 +1,285 @@
+// Keyboard editing on the real main window: the window's shortcuts, nudging
+// points with the arrow keys, the live coordinates in the status bar and the
+// onion-skin toggle.
+
+#include "EditorFixture.h"
+
+#include "document/TextFormat.h"
+#include "forms/ColumnMenu.h"
+#include "forms/ImageView.h"
+#include "view/Scene.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QUndoStack>
+
+#include <cmath>
+
+namespace qfa::test {
+namespace {
+
+using Kind = ScriptedPrompts::Shown::Kind;
+
+// Where the closed form of a drag puts a point that started at `origin` when
+// the mouse travels `by` pixels (x mirrored, so travel to the right lowers x).
+float DraggedX(float originX, int by) {
+    const double column = std::trunc(25.0 * static_cast<double>(originX) + 120.0);
+    return static_cast<float>((column - 120.0 - by) * 0.04);
+}
+float DraggedZ(float originZ, int by) {
+    const double row = std::trunc(25.0 * static_cast<double>(originZ) + 40.0);
+    return static_cast<float>((row - 40.0 - by) * 0.04);
+}
+
+class Keys : public EditorFixture {
+protected:
+    void openGrid(int frames, const char* file = "anims/grid.qfa") {
+        if (!forms.frmMain) {
+            writeStandardGame();
+            start();
+            main().activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
+        }
+        writeGameFile(file, GridAnimation(frames));
+        prompts.log.clear();
+        open(file);
+        ASSERT_TRUE(prompts.log.empty()) << prompts.log.front().text.toStdString();
+    }
+    threeval& point(int i) {
+        return state.document
+            .frames[static_cast<size_t>(state.document.currentFrame)][static_cast<size_t>(i)];
+    }
+    void click(QPoint at, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::mouseClick(main().imgMain, Qt::LeftButton, modifiers, at);
+    }
+    // A key as the platform sends it: to the focused control, or the window.
+    void key(Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus && focus->window() == &main() ? focus : &main(), k, modifiers);
+    }
+    std::vector<QString> panels() {
+        std::vector<QString> texts;
+        for (QLabel* panel : main().sttCoordinates)
+            texts.push_back(panel->text());
+        return texts;
+    }
+};
+
+TEST_F(Keys, TheWindowsShortcutsWorkWhereverTheFocusIs) {
+    openGrid(4);
+    TfrmMain& w = main();
+    w.lstItems->setFocus();
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int frameAfter; // from frame 2 (index 1)
+    };
+    for (const Case& c : {Case{Qt::Key_Period, {}, 2}, Case{Qt::Key_Comma, {}, 0},
+                          Case{Qt::Key_End, {}, 3}, Case{Qt::Key_Home, {}, 0}}) {
+        w.trcFrame->setValue(1);
+        key(c.key, c.modifiers);
+        EXPECT_EQ(state.document.currentFrame, c.frameAfter) << c.key;
+        EXPECT_EQ(w.edtFrame->text(), QString::number(c.frameAfter + 1));
+    }
+    // "," and "." stop at the ends.
+    key(Qt::Key_Comma);
+    EXPECT_EQ(state.document.currentFrame, 0);
+    key(Qt::Key_End);
+    key(Qt::Key_Period);
+    EXPECT_EQ(state.document.currentFrame, 3);
+
+    key(Qt::Key_Space);
+    EXPECT_TRUE(w.btnPlay->isChecked());
+    EXPECT_TRUE(w.tmrPlay->isActive());
+    key(Qt::Key_Space);
+    EXPECT_FALSE(w.tmrPlay->isActive());
+
+    key(Qt::Key_O);
+    EXPECT_TRUE(w.btnOnion->isChecked());
+    key(Qt::Key_O);
+    EXPECT_FALSE(w.btnOnion->isChecked());
+
+    prompts.answers = {Answer::No};
+    key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(prompts.texts(Kind::Question),
+              std::vector<QString>{"Are you sure you want to overwrite the orignal file?"});
+    prompts.fileNames = {std::nullopt};
+    key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(prompts.texts(Kind::SaveDialog).size(), 1u);
+
+    key(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(w.popItems->isVisible());
+    const QRect outer = w.frameGeometry();
+    EXPECT_EQ(w.popItems->pos(), QPoint(outer.left() + 8 + 29 / 2, outer.top() + 4 + 29 / 2 + 10));
+    w.popItems->hide();
+
+    // With an object file open there is nothing to save, and no frames to step.
+    prompts.log.clear();
+    open("objects/crate.qf");
+    key(Qt::Key_S, Qt::ControlModifier);
+    key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    key(Qt::Key_Space);
+    EXPECT_FALSE(w.tmrPlay->isActive());
+    EXPECT_TRUE(prompts.log.empty());
+}
+
+TEST_F(Keys, TheFrameBoxTakesSpaceDigitsCommaAndPeriodButNotTheOthers) {
+    openGrid(12);
+    TfrmMain& w = main();
+    w.trcFrame->setValue(1);
+    w.edtFrame->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), w.edtFrame);
+    key(Qt::Key_1);
+    EXPECT_EQ(w.edtFrame->text(), "12");
+    EXPECT_EQ(state.document.currentFrame, 11);
+    w.trcFrame->setValue(1);
+    for (Qt::Key k : {Qt::Key_Space, Qt::Key_Comma, Qt::Key_Period}) {
+        prompts.log.clear();
+        key(k);
+        EXPECT_EQ(state.document.currentFrame, 1) << k;
+        EXPECT_EQ(prompts.texts(Kind::Error).size(), 1u) << "the box holds no number now";
+        EXPECT_FALSE(w.tmrPlay->isActive());
+    }
+    key(Qt::Key_End);
+    EXPECT_EQ(state.document.currentFrame, 11);
+    EXPECT_EQ(w.edtFrame->text(), "12");
+    key(Qt::Key_O);
+    EXPECT_TRUE(w.btnOnion->isChecked());
+    EXPECT_EQ(w.edtFrame->text(), "12");
+}
+
+TEST_F(Keys, ARunOfNudgesIsOneDragFromWhereTheRunBegan) {
+    openGrid(2);
+    // Point 6 off its pixel: x a hair below 0.04, in column 137; z 0.6.
+    point(6).x = 0.04f;
+    point(6).z = 0.6f;
+    const threeval start = point(6);
+    main().trcFrameChange();
+    click(QPoint(137, 186));
+    EXPECT_EQ(QApplication::focusWidget(), main().imgMain) << "a press gives the view the keys";
+    ASSERT_EQ(main().lstItems->selectedItems().size(), 1);
+    ASSERT_TRUE(main().lstItems->item(6)->isSelected());
+    for (int i = 0; i < 3; ++i)
+        key(Qt::Key_Right);
+    key(Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(point(6).x, DraggedX(start.x, 3));
+    EXPECT_EQ(point(6).z, DraggedZ(start.z, -10));
+    EXPECT_EQ(point(6).y, start.y);
+    key(Qt::Key_Left);
+    key(Qt::Key_Down);
+    EXPECT_EQ(point(6).x, DraggedX(start.x, 2));
+    EXPECT_EQ(point(6).z, DraggedZ(start.z, -9));
+    const threeval nudged = point(6);
+
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(point(6).x, start.x) << "the run is one step";
+    EXPECT_EQ(point(6).z, start.z);
+    key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(point(6).x, nudged.x);
+    EXPECT_EQ(point(6).z, nudged.z);
+    EXPECT_EQ(main().history->count(), 1);
+}
+
+TEST_F(Keys, ARunEndsWithAPressAnotherKeyOrAChangeOfFrameOrSelection) {
+    struct Case {
+        const char* name;
+        std::function<void()> between;
+        int steps;
+    };
+    const std::vector<Case> cases = {
+        {"Shift alone", [this] { key(Qt::Key_Shift); }, 1},
+        {"a press", [this] { click(GridPixel(6) + QPoint(2, 0)); }, 2},
+        {"another key", [this] { key(Qt::Key_A); }, 2},
+        {"a key of the window's", [this] { key(Qt::Key_O); }, 2},
+        {"a change of frame",
+         [this] {
+             key(Qt::Key_Period);
+             key(Qt::Key_Comma);
+         },
+         2},
+        {"a change of selection",
+         [this] {
+             main().lstItems->item(7)->setSelected(true);
+             main().lstItems->item(7)->setSelected(false);
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openGrid(2);
+        click(GridPixel(6));
+        key(Qt::Key_Right);
+        c.between();
+        ASSERT_EQ(QApplication::focusWidget(), main().imgMain);
+        key(Qt::Key_Right);
+        key(Qt::Key_A); // any other key ends the run
+        EXPECT_EQ(main().history->count(), c.steps);
+        // A new run starts from where the point stands: one pixel, by the drag
+        // rule, from a position stored a hair below its pixel.
+        EXPECT_EQ(point(6).x, c.steps == 1 ? DraggedX(1.0f, 2) : DraggedX(DraggedX(1.0f, 1), 1));
+    }
+    // Nothing selected: the arrows move nothing.
+    openGrid(2);
+    click(QPoint(20, 20));
+    key(Qt::Key_Right);
+    EXPECT_EQ(main().history->count(), 0);
+    EXPECT_EQ(ObjectText(state.document, true), GridAnimation(2));
+}
+
+TEST_F(Keys, TheStatusPanelsShowTheFirstSelectedPointOfTheCurrentFrame) {
+    openGrid(3);
+    using Texts = std::vector<QString>;
+    EXPECT_EQ(panels(), (Texts{"x: 0.0", "y: 0.0", "z: 0.0"}));
+    main().lstItems->item(11)->setSelected(true);
+    main().lstItems->item(6)->setSelected(true);
+    EXPECT_EQ(panels(), (Texts{"x: 1.0", "y: 6.0", "z: 2.0"}));
+    QTest::mousePress(main().imgMain, Qt::LeftButton, {}, GridPixel(6));
+    QTest::mouseMove(main().imgMain, GridPixel(6) + QPoint(-1, 1));
+    EXPECT_EQ(panels(), (Texts{"x: 1.04", "y: 6.0", "z: 1.96"})) << "the drag";
+    QTest::mouseRelease(main().imgMain, Qt::LeftButton, {}, GridPixel(6) + QPoint(-1, 1));
+    main().btnUndo->click();
+    EXPECT_EQ(panels(), (Texts{"x: 1.0", "y: 6.0", "z: 2.0"})) << "the undo";
+    main().btnPlay->click();
+    main().tmrPlayTimer();
+    EXPECT_EQ(panels(), (Texts{"x: 1.0", "y: 106.0", "z: 2.2"})) << "playback";
+    main().btnPlay->click();
+    main().trcFrame->setValue(2);
+    EXPECT_EQ(panels(), (Texts{"x: 1.0", "y: 206.0", "z: 2.4"})) << "a frame change";
+    main().lstItems->clearSelection();
+    EXPECT_EQ(panels(), (Texts{"x: 0.0", "y: 0.0", "z: 0.0"}));
+}
+
+TEST_F(Keys, TheOnionSkinShowsWhatTheScenePainterDrawsWithIt) {
+    openGrid(3);
+    main().trcFrame->setValue(1);
+    const Canvas plain = main().imgMain->picture;
+    EXPECT_FALSE(main().btnOnion->isChecked()) << "off at start";
+    EXPECT_EQ(main().btnOnion->toolTip(), "Onion skin");
+    EXPECT_TRUE(main().btnOnion->isCheckable());
+
+    const auto painted = [&](bool onion) {
+        ViewState view = state.view;
+        PaintScene(view, state.document, state.gesture, Selection(20, false), onion);
+        return view.sceneBitmap.pixels;
+    };
+    EXPECT_EQ(plain.pixels, painted(false));
+    main().btnOnion->click();
+    EXPECT_EQ(main().imgMain->picture.pixels, painted(true));
+    EXPECT_NE(main().imgMain->picture.pixels, plain.pixels);
+    main().trcFrame->setValue(2);
+    EXPECT_EQ(main().imgMain->picture.pixels, painted(true));
+    main().btnOnion->click();
+    EXPECT_EQ(main().imgMain->picture.pixels, painted(false));
+    main().trcFrame->setValue(1);
+    EXPECT_EQ(main().imgMain->picture.pixels, plain.pixels);
+}
+
+} // namespace
+} // namespace qfa::test
