@@ -4,6 +4,7 @@
 // time of one drag gesture, press to release, with its step recorded.
 
 #include "RatioReport.h"
+#include "SilentPrompts.h"
 
 #include "forms/Forms.h"
 #include "platform/Conversions.h"
@@ -24,21 +25,6 @@ namespace {
 
 constexpr int kFrames = 84000;
 constexpr int kDrags = 1000;
-
-// Answers nothing: the benchmark opens no dialog.
-class SilentPrompts : public qfa::Prompts {
-public:
-    void showMessage(const QString&) override {}
-    qfa::Answer ask(const QString&, const QString&, qfa::Question) override {
-        return qfa::Answer::Cancel;
-    }
-    void errorBox(const QString&) override {}
-    std::optional<QString> openFileName(const qfa::FileDialogSettings&) override { return {}; }
-    std::optional<QString> saveFileName(const qfa::FileDialogSettings&) override { return {}; }
-    std::optional<QString> chooseFolder(const QString&, const QString&) override { return {}; }
-    int execDialog(QDialog&) override { return 0; }
-    void openWithDesktop(const QString&) override {}
-};
 
 std::string Animation(int frames) {
     std::string frame;
@@ -61,7 +47,7 @@ size_t HeapInUse() {
 
 struct Editor {
     QTemporaryDir dir;
-    SilentPrompts prompts;
+    qfa::bench::SilentPrompts prompts;
     qfa::MainState state;
     qfa::Forms forms;
 

@@ -8,6 +8,7 @@
 // shows none.
 
 #include "RatioReport.h"
+#include "SilentPrompts.h"
 
 #include "forms/Forms.h"
 #include "forms/ImageView.h"
@@ -30,21 +31,6 @@
 namespace {
 
 constexpr double kTimerInterval = 50e6; // ns
-
-// Answers nothing: the benchmark opens no dialog.
-class SilentPrompts : public qfa::Prompts {
-public:
-    void showMessage(const QString&) override {}
-    qfa::Answer ask(const QString&, const QString&, qfa::Question) override {
-        return qfa::Answer::Cancel;
-    }
-    void errorBox(const QString&) override {}
-    std::optional<QString> openFileName(const qfa::FileDialogSettings&) override { return {}; }
-    std::optional<QString> saveFileName(const qfa::FileDialogSettings&) override { return {}; }
-    std::optional<QString> chooseFolder(const QString&, const QString&) override { return {}; }
-    int execDialog(QDialog&) override { return 0; }
-    void openWithDesktop(const QString&) override {}
-};
 
 // Counts the paint events a widget receives.
 class PaintCounter : public QObject {
@@ -99,7 +85,7 @@ long long ResidentBytes() {
 // The editor's window, shown and exposed, with the skeleton's bones.
 struct Editor {
     QTemporaryDir dir;
-    SilentPrompts prompts;
+    qfa::bench::SilentPrompts prompts;
     qfa::MainState state;
     qfa::Forms forms;
     PaintCounter viewPaints;

@@ -6,7 +6,10 @@
 
 #include <QDir>
 #include <QImage>
+#include <QListWidget>
 #include <QWindow>
+
+#include <cmath>
 
 namespace qfa::test {
 
@@ -52,6 +55,16 @@ std::string GridAnimation(int frames) {
 
 QPoint GridPixel(int i, int k) {
     return QPoint(137 - 25 * (2 - i % 5), 201 - 25 * (1 + i / 5) - 5 * k);
+}
+
+float DraggedX(float originX, int by) {
+    const double column = std::trunc(25.0 * static_cast<double>(originX) + 120.0);
+    return static_cast<float>((column - 120.0 - by) * 0.04);
+}
+
+float DraggedZ(float originZ, int by) {
+    const double row = std::trunc(25.0 * static_cast<double>(originZ) + 40.0);
+    return static_cast<float>((row - 40.0 - by) * 0.04);
 }
 
 void EditorFixture::SetUp() {
@@ -119,6 +132,14 @@ void EditorFixture::writeStandardGame() {
 void EditorFixture::start() {
     forms = CreateForms(state, prompts);
     forms.frmMain->showAtStart();
+}
+
+std::vector<int> EditorFixture::selected() {
+    std::vector<int> rows;
+    for (int i = 0; i < main().lstItems->count(); ++i)
+        if (main().lstItems->item(i)->isSelected())
+            rows.push_back(i);
+    return rows;
 }
 
 void EditorFixture::open(std::string_view relative) {

@@ -22,6 +22,11 @@ std::string FigureFrame(float offset = 0);
 std::string FigureAnimation(int frames);
 // The skeleton object file: one 20-point frame and bones 1-2, 2-3.
 std::string SkeletonFile();
+
+// Where the closed form of a drag puts a point that started at `origin` when
+// the mouse travels `by` pixels (x mirrored, so travel to the right lowers x).
+float DraggedX(float originX, int by);
+float DraggedZ(float originZ, int by);
 // `frames` frames of 20 points 25 pixels apart: point i of frame k at
 // x = 2 - i % 5, y = 100k + i, z = 1 + i / 5 + 0.2k, in the writer's layout.
 std::string GridAnimation(int frames);
@@ -53,6 +58,7 @@ protected:
     void start();
     TfrmMain& main() { return *forms.frmMain; }
     void open(std::string_view relative); // loads a game file in document mode
+    std::vector<int> selected();          // the selected rows of the points list
     // The caption as the title bar shows it, the unsaved mark resolved.
     QString shownTitle();
 

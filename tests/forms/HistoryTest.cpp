@@ -83,13 +83,6 @@ protected:
         return QPoint(p.X, p.Y);
     }
 
-    std::vector<int> selected() {
-        std::vector<int> rows;
-        for (int i = 0; i < main().lstItems->count(); ++i)
-            if (main().lstItems->item(i)->isSelected())
-                rows.push_back(i);
-        return rows;
-    }
     // Which frame of the file each frame is: the y of its point 0, over 100.
     std::vector<int> frameIds() const {
         std::vector<int> ids;

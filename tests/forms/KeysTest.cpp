@@ -27,17 +27,6 @@ namespace {
 
 using Kind = ScriptedPrompts::Shown::Kind;
 
-// Where the closed form of a drag puts a point that started at `origin` when
-// the mouse travels `by` pixels (x mirrored, so travel to the right lowers x).
-float DraggedX(float originX, int by) {
-    const double column = std::trunc(25.0 * static_cast<double>(originX) + 120.0);
-    return static_cast<float>((column - 120.0 - by) * 0.04);
-}
-float DraggedZ(float originZ, int by) {
-    const double row = std::trunc(25.0 * static_cast<double>(originZ) + 40.0);
-    return static_cast<float>((row - 40.0 - by) * 0.04);
-}
-
 class Keys : public EditorFixture {
 protected:
     void openGrid(int frames, const char* file = "anims/grid.qfa") {

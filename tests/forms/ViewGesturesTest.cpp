@@ -59,17 +59,6 @@ QPoint GridPixel(int i) {
 
 const QPoint kEmpty(20, 20); // no point anywhere near
 
-// Where the closed form of a drag puts a point that started at `origin` when
-// the mouse travels `by` pixels (x mirrored, so travel to the right lowers x).
-float DraggedX(float originX, int by) {
-    const double column = std::trunc(25.0 * static_cast<double>(originX) + 120.0);
-    return static_cast<float>((column - 120.0 - by) * 0.04);
-}
-float DraggedZ(float originZ, int by) {
-    const double row = std::trunc(25.0 * static_cast<double>(originZ) + 40.0);
-    return static_cast<float>((row - 40.0 - by) * 0.04);
-}
-
 long CountOf(const Canvas& canvas, Color colour) {
     return std::count(canvas.pixels.begin(), canvas.pixels.end(), colour);
 }
@@ -118,14 +107,6 @@ protected:
     }
     void keyDown(Qt::Key key) { QTest::keyPress(keyTarget(), key); }
     void keyUp(Qt::Key key) { QTest::keyRelease(keyTarget(), key); }
-
-    std::vector<int> selected() {
-        std::vector<int> rows;
-        for (int i = 0; i < main().lstItems->count(); ++i)
-            if (main().lstItems->item(i)->isSelected())
-                rows.push_back(i);
-        return rows;
-    }
 
     // A click on the entry in the points list, as the user makes it.
     void clickListEntry(int row) {
