@@ -6,15 +6,13 @@
 #include "platform/LineReader.h"
 #include "platform/Paths.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <system_error>
 #include <vector>
-
-#include <algorithm>
-#include <cstring>
 
 namespace qfa {
 
