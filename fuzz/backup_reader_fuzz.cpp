@@ -4,6 +4,7 @@
 
 #include "document/BackupArchive.h"
 #include "document/TextFormat.h"
+#include "platform/Errors.h"
 
 #include <cstdint>
 #include <string>
@@ -41,9 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(writer.bytes().substr(4) ==
               bytes.substr(static_cast<size_t>(info.offset), *info.size));
         if (k < 4) {
-            // Restoring writes text from whatever floats the record holds.
-            (void)qfa::ObjectText(document, true);
-            (void)qfa::ObjectText(document, false);
+            // Restoring writes text from whatever floats the record holds; a
+            // NaN or an infinity is refused with the writer's own error.
+            for (const bool animation : {true, false}) {
+                try {
+                    (void)qfa::ObjectText(document, animation);
+                } catch (const qfa::FormatError&) {
+                }
+            }
         }
     }
     return 0;

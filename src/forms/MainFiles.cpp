@@ -116,6 +116,7 @@ void TfrmMain::predefdClick(int tag) {
     const std::string path = PredefinedFilePath(state_.document.gameDir, state_.fileList, tag);
     if (!PredefinedEntryStaysInGameDir(state_.fileList, tag)) {
         // Handled as a file that cannot be opened.
+        clearHistory();
         ResetForLoad(state_.document, LoadMode::Document);
         failedOpen(LoadMode::Document);
         return;

@@ -6,6 +6,7 @@
 #include "forms/ColumnMenu.h"
 #include "platform/Paths.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
+#include <QUndoStack>
 
 namespace qfa::test {
 namespace {
@@ -599,9 +601,12 @@ TEST_F(Files, AnEntryOutsideTheGameFolderIsNotOpened) {
     start();
     for (const int item : {9, 10}) { // after the separator: captions 8 and 9
         open("anims/walk.qfa");
+        main().mniAddToEnd->trigger(); // an edit the refused open must not leave undoable
+        ASSERT_TRUE(main().history->canUndo());
         prompts.log.clear();
         main().popItems->trigger(item);
         EXPECT_EQ(prompts.texts(Kind::Message), std::vector<QString>{"Could not open file!"});
+        EXPECT_FALSE(main().history->canUndo());
         ASSERT_EQ(state.document.frames.size(), 1u);
         EXPECT_TRUE(state.document.frames[0].empty());
         EXPECT_FALSE(main().btnSave->isEnabled());
