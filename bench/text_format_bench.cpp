@@ -12,6 +12,7 @@
 // wait for the disk) and in real time (which includes the sync to disk).
 
 #include "RatioReport.h"
+#include "platform/Memory.h"
 
 #include "document/TextFormat.h"
 #include "platform/Conversions.h"
@@ -242,6 +243,8 @@ void CheckSameOutput() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // As in the editor and qfatool; the baselines run in the same process.
+    qfa::KeepFreedMemoryForReuse();
     benchmark::Initialize(&argc, argv);
     CheckSameOutput();
     qfa::bench::CapturingReporter reporter;

@@ -3,6 +3,7 @@
 
 #include "forms/Forms.h"
 #include "forms/QtPrompts.h"
+#include "platform/Memory.h"
 #include "platform/Text.h"
 
 #include <QApplication>
@@ -35,7 +36,8 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    qfa::MainState state; // before any window exists
+    qfa::KeepFreedMemoryForReuse(); // one large document after another
+    qfa::MainState state;           // before any window exists
     qfa::QtPrompts prompts;
     Application app(argc, argv, prompts);
     app.setQuitOnLastWindowClosed(false); // the main window's close ends the program

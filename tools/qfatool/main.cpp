@@ -1,6 +1,7 @@
 // qfatool: the editor's core without its windows, for batch work on game files.
 
 #include "Commands.h"
+#include "platform/Memory.h"
 
 #include <QCoreApplication>
 
@@ -83,6 +84,7 @@ const char kHelp[] =
 } // namespace
 
 int main(int argc, char** argv) {
+    qfa::KeepFreedMemoryForReuse();   // check and info read file after file
     QCoreApplication app(argc, argv); // program folder, file-name encoding
     if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
         std::strcmp(argv[1], "help") == 0) {
