@@ -10,8 +10,11 @@ namespace qfa {
 
 void KeepFreedMemoryForReuse() {
 #if defined(__GLIBC__)
-    // The free top of the heap is given back only beyond 1 GiB.
+    // The free top of the heap is given back only beyond 1 GiB, and blocks up
+    // to 32 MiB (the most the allocator allows here) come from the heap, where
+    // they are reused, rather than from the system one by one.
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
 #endif
 }
 
