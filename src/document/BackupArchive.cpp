@@ -288,15 +288,20 @@ void OpenArchive(QFile& file, std::string_view path) {
         throw ArchiveReadError(path, EncodeText(file.errorString()));
 }
 
-} // namespace
-
-BackupReader BackupReader::FromFile(std::string_view path) {
+// The whole of the archive, or of the list kept beside it.
+std::string ReadWholeFile(std::string_view path) {
     QFile file;
     OpenArchive(file, path);
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw ArchiveReadError(path, EncodeText(file.errorString()));
-    return BackupReader(std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+} // namespace
+
+BackupReader BackupReader::FromFile(std::string_view path) {
+    return BackupReader(ReadWholeFile(path));
 }
 
 BackupRecordInfo BackupReader::describe(size_t k) const {
@@ -381,31 +386,21 @@ std::string Quoted(const std::string& entry) {
 // entries than the file list does now: records are found by position only.
 void CheckBackupList(std::string_view archivePath, const std::vector<std::string>& fileList) {
     const std::string listPath = BackupListPath(archivePath);
-    const QFileInfo info(ToFsPath(listPath));
-    if (!info.exists())
+    if (!QFileInfo::exists(ToFsPath(listPath)))
         return; // made before the list was kept: by position, as ever
-    const auto fail = [&](const std::string& reason) {
-        return FileError("Could not read '" + ToNativeSeparators(listPath) + "': " + reason +
-                         ". Nothing was restored.");
-    };
-    if (!info.isFile())
-        throw fail(info.isDir() ? "it is a folder" : "not a regular file");
-    QFile file(info.filePath());
-    if (!file.open(QIODevice::ReadOnly))
-        throw fail(EncodeText(file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw fail(EncodeText(file.errorString()));
-    const std::string_view kept(bytes.constData(), static_cast<size_t>(bytes.size()));
-    if (kept == BackupListText(fileList))
-        return;
+    std::string kept;
+    try {
+        kept = ReadWholeFile(listPath);
+    } catch (const FileError& e) {
+        throw FileError(e.text() + ". Nothing was restored.");
+    }
     const std::vector<std::string> made = SplitLines(kept);
     const std::vector<std::string> now(
         fileList.begin() +
             static_cast<std::ptrdiff_t>(std::min<size_t>(kFirstAnimationEntry, fileList.size())),
         fileList.end());
     if (made == now)
-        return; // the same entries with other line ends
+        return; // the same entries, whatever the line ends
     size_t k = 0;
     while (k < made.size() && k < now.size() && made[k] == now[k])
         ++k;

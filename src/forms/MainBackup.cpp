@@ -98,10 +98,6 @@ void TfrmMain::RestoreFromBackup() {
     }
     frmMessage->hide();
     std::vector<std::string> written;
-    for (const RestoreOutcome& outcome : outcomes)
-        if (outcome.problem.empty())
-            written.push_back(outcome.path);
-    clearHistoryIfRewritten(written); // the history no longer leads to the file
     QString failures;
     QString skipped;
     for (const RestoreOutcome& outcome : outcomes) {
@@ -109,7 +105,10 @@ void TfrmMain::RestoreFromBackup() {
             skipped += "\n" + DecodeText(outcome.path);
         else if (!outcome.problem.empty())
             failures += "\n" + DecodeText(outcome.path) + ": " + DecodeText(outcome.problem);
+        else
+            written.push_back(outcome.path);
     }
+    clearHistoryIfRewritten(written); // the history no longer leads to the file
     QString report;
     if (!failures.isEmpty())
         report = "These files could not be restored:" + failures;

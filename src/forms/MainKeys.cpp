@@ -8,6 +8,7 @@
 #include "forms/ImageView.h"
 #include "platform/Conversions.h"
 #include "view/Gestures.h"
+#include "view/Projection.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -68,10 +69,7 @@ void TfrmMain::buildEditingKeys() {
         connect(action, &QAction::triggered, this,
                 [this, handler = std::move(handler)] { Guarded(handler); });
     };
-    add(Qt::CTRL | Qt::Key_O, [this] {
-        // Where a press at the centre of the Open button puts the menu.
-        btnLoadMouseDown(btnLoad->width() / 2, btnLoad->height() / 2);
-    });
+    add(Qt::CTRL | Qt::Key_O, [this] { openButtonMenu(btnLoad); });
     add(Qt::CTRL | Qt::Key_S, [this] {
         if (btnSave->isEnabled())
             btnSaveClick();
@@ -179,21 +177,16 @@ void TfrmMain::endNudgeRun() {
 
 void TfrmMain::showCoordinates(const Selection& selected) {
     // The first selected point of the current frame; with none, zeros.
-    const Frame* frame = nullptr;
-    const int32_t current = state_.document.currentFrame;
-    if (current >= 0 && static_cast<size_t>(current) < state_.document.frames.size())
-        frame = &state_.document.frames[static_cast<size_t>(current)];
+    const Frame& frame = ShownFrame(std::as_const(state_.document));
     float x = 0, y = 0, z = 0;
-    if (frame) {
-        const size_t count = std::min(selected.size(), frame->size());
-        for (size_t i = 0; i < count; ++i)
-            if (selected[i]) {
-                x = (*frame)[i].x;
-                y = (*frame)[i].y;
-                z = (*frame)[i].z;
-                break;
-            }
-    }
+    const size_t count = std::min(selected.size(), frame.size());
+    for (size_t i = 0; i < count; ++i)
+        if (selected[i]) {
+            x = frame[i].x;
+            y = frame[i].y;
+            z = frame[i].z;
+            break;
+        }
     const std::pair<const char*, float> shown[] = {{"x: ", x}, {"y: ", y}, {"z: ", z}};
     for (size_t i = 0; i < 3; ++i) {
         const QString text =

@@ -255,14 +255,9 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (widget && widget->window() == this) {
             keyEndsNudgeRun(key); // shortcuts never reach the key press
-            if (widget == btnAdd || widget == btnLoad) {
-                // Space and Enter on the focused "+" or Open button open its menu
-                // rather than playing.
-                const int k = key->key();
-                if (k == Qt::Key_Space || k == Qt::Key_Return || k == Qt::Key_Enter) {
-                    event->accept();
-                    return true;
-                }
+            if (isButtonMenuKey(watched, key)) {
+                event->accept(); // the button's menu, not the window's Space
+                return true;
             }
             if (IsWindowKey(key)) {
                 // The frame box would take Ctrl+Z for its own undo, and Home,
@@ -295,8 +290,11 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
         }
         if (watched == edtFrame && ArmsPan(key))
             return true; // the key that arms the pan is not typed into the frame box
-        if (keyOpensButtonMenu(watched, key))
+        if (isButtonMenuKey(watched, key)) {
+            if (!key->isAutoRepeat())
+                Guarded([&] { openButtonMenu(static_cast<QWidget*>(watched)); });
             return true;
+        }
         if (watched == edtFrame && IsCharacterKey(key))
             Guarded([this] { edtFrameKeyPress(); });
         return false;
@@ -321,24 +319,22 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-bool TfrmMain::keyOpensButtonMenu(QObject* watched, const QKeyEvent* key) {
-    // Space or Enter on the focused "+" or Open button opens its menu where a
-    // press at the button's centre would.
+bool TfrmMain::isButtonMenuKey(QObject* watched, const QKeyEvent* key) const {
+    // Space or Enter on the focused "+" or Open button opens its menu.
     if (watched != btnAdd && watched != btnLoad)
         return false;
     const int k = key->key();
-    if (k != Qt::Key_Space && k != Qt::Key_Return && k != Qt::Key_Enter)
-        return false;
-    if (key->isAutoRepeat())
-        return true;
-    const auto* button = static_cast<const QWidget*>(watched);
+    return k == Qt::Key_Space || k == Qt::Key_Return || k == Qt::Key_Enter;
+}
+
+void TfrmMain::openButtonMenu(QWidget* button) {
+    // Where a press at the button's centre puts it.
     const int x = button->width() / 2;
     const int y = button->height() / 2;
-    if (watched == btnLoad)
-        Guarded([&] { btnLoadMouseDown(x, y); });
+    if (button == btnLoad)
+        btnLoadMouseDown(x, y);
     else
-        Guarded([&] { btnAddMouseDown(x, y); });
-    return true;
+        btnAddMouseDown(x, y);
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {

@@ -190,7 +190,8 @@ private:
     void setListSelection(const Selection& selected);
     void showError(const std::exception& error);
     int putCursorBack(int X);
-    bool keyOpensButtonMenu(QObject* watched, const QKeyEvent* key);
+    bool isButtonMenuKey(QObject* watched, const QKeyEvent* key) const;
+    void openButtonMenu(QWidget* button);
 
     // The history's hooks in the edits, the loads and the saves.
     void buildHistory();

@@ -555,5 +555,22 @@ TEST_F(Restore, ARecordWithoutPointsAsksBeforeEmptyingAFileThatHasPoints) {
     }
 }
 
+TEST_F(Restore, ASkippedFileIsNotRewrittenSoItsHistoryStays) {
+    writeGameFile("anims/gone.qfa", kPairEdited);
+    open("anims/gone.qfa");
+    main().mniAddToEnd->trigger();
+    ASSERT_EQ(main().history->count(), 1);
+    prompts.onDialog = [](QDialog& dialog) {
+        auto& r = static_cast<TfrmRestore&>(dialog);
+        Check(r, {1});
+        return r.result();
+    };
+    prompts.answers = {Answer::Yes, Answer::No}; // restore, but do not empty the open file
+    main().btnRestore->click();
+    prompts.onDialog = nullptr;
+    EXPECT_EQ(ReadFile(gonePath()), kPairEdited);
+    EXPECT_EQ(main().history->count(), 1);
+}
+
 } // namespace
 } // namespace qfa::test
