@@ -19,7 +19,8 @@ cmake -S fuzz -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build build/fuzz -j2
 
 out=build/fuzz
-mkdir -p "$out/artifacts" "$out/tmp" "$out/corpus/backup_reader_fuzz" "$out/corpus/text_reader_fuzz"
+mkdir -p "$out/artifacts" "$out/tmp" "$out/corpus/backup_reader_fuzz" "$out/corpus/text_reader_fuzz" \
+    "$out/corpus/journal_reader_fuzz"
 
 # Seeds: the archive of two records (an animation of 2 frames of 2 points, then
 # a missing file), and a text animation and object file.
@@ -35,11 +36,18 @@ seed "$out/corpus/backup_reader_fuzz/constraints" \
 seed "$out/corpus/text_reader_fuzz/animation" \
     '1\r\n1.5\r\n0\r\n-2.25\r\n2\r\n10\r\n0.5\r\n0\r\nNEXTFRAME\r\n1\r\n1.5\r\n0\r\n-0.75\r\n'\
 '2\r\n10\r\n0.5\r\n0.100000001490116\r\nENDFILE'
+# A journal as pieces (odd first byte): a header for "a.qfa", then a step that
+# deletes frame 0 of one point.
+seed "$out/corpus/journal_reader_fuzz/pieces" \
+    '\x01\x29\x00\x05\x00\x00\x00\x61\x2e\x71\x66\x61\x07\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00'\
+'\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x2b\x00\x01\x01'\
+'\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x04\x02\x00\x00\x00\x03\x00\x00\x00'\
+'\x00\x01\x00\x00\x00\x00\x00\x80\x3f\x00\x00\x00\x40\x00\x00\x40\x40'
 seed "$out/corpus/text_reader_fuzz/object" \
     'P1 1.5 0 -2.25\nP2 10 0.5 0\nCONSTRAINTS\nP1\nP2\nENDFILE\n'
 
 status=0
-for target in backup_reader_fuzz text_reader_fuzz; do
+for target in backup_reader_fuzz text_reader_fuzz journal_reader_fuzz; do
     echo "== $target: $seconds s"
     # A single allocation above 64 MB from inputs of at most 4 KB can only come
     # from a count that was not checked.

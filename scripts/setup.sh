@@ -9,6 +9,8 @@ packages=(
     cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev clang-format
     # qfatool export writes animated GIFs with giflib
     libgif-dev
+    # file contents are identified by their XXH3 hash (the recovery journal)
+    libxxhash-dev
     # running and testing the windows: a virtual display, fonts, screenshots, real input
     # (DejaVu Sans Condensed, in fonts-dejavu-extra, is the windows' font on Linux)
     xvfb xauth fonts-dejavu-core fonts-dejavu-extra imagemagick xdotool

@@ -4,9 +4,12 @@
 #include "forms/Forms.h"
 #include "forms/QtPrompts.h"
 #include "platform/Memory.h"
+#include "platform/Paths.h"
 #include "platform/Text.h"
 
 #include <QApplication>
+#include <QSessionManager>
+#include <QStandardPaths>
 #include <QTimer>
 
 namespace {
@@ -41,8 +44,20 @@ int main(int argc, char** argv) {
     qfa::QtPrompts prompts;
     Application app(argc, argv, prompts);
     app.setQuitOnLastWindowClosed(false); // the main window's close ends the program
+    // Unsaved changes are journalled per user, never in the game folder.
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    if (!data.isEmpty())
+        state.recoveryDir = qfa::FromFsPath(data + "/recovery");
     qfa::Forms forms = qfa::CreateForms(state, prompts);
     prompts.mainWindow = forms.frmMain.get();
+    qfa::TfrmMain* main = forms.frmMain.get();
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, main,
+                     [main](QSessionManager& manager) {
+                         if (!main->SessionEnding(manager.allowsInteraction()))
+                             manager.cancel();
+                         manager.release();
+                     });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, main, &qfa::TfrmMain::AboutToQuit);
     QObject::connect(forms.frmMain.get(), &qfa::TfrmMain::closed, &app, &QApplication::quit);
     // Showing the main window runs the start-up sequence once the loop runs.
     QTimer::singleShot(0, forms.frmMain.get(), [&] { forms.frmMain->showAtStart(); });

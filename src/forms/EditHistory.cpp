@@ -67,7 +67,7 @@ bool IsBegun(const PendingMoves& pending) {
     return !pending.frames.empty();
 }
 
-std::unique_ptr<QUndoCommand> FinishMoves(PendingMoves& pending, EditContext& context) {
+std::unique_ptr<RecordedEdit> FinishMoves(PendingMoves& pending, EditContext& context) {
     std::vector<FrameMoves> frames;
     for (FrameMoves& moves : pending.frames) {
         std::vector<PointMove> moved;
@@ -90,81 +90,102 @@ std::unique_ptr<QUndoCommand> FinishMoves(PendingMoves& pending, EditContext& co
     return std::make_unique<MovePointsEdit>(context, std::move(selection), std::move(frames));
 }
 
-MovePointsEdit::MovePointsEdit(EditContext& context, Selection selection,
-                               std::vector<FrameMoves> frames)
-    : context_(context), selection_(std::move(selection)), frames_(std::move(frames)) {}
+RecordedEdit::RecordedEdit(EditContext& context, EditRecord edit, bool done, bool inverted)
+    : context_(context), edit_(std::move(edit)), done_(done), inverted_(inverted) {}
 
-void MovePointsEdit::put(bool after) {
-    for (const FrameMoves& moves : frames_)
-        for (const PointMove& point : moves.points)
-            if (threeval* p = PointAt(context_.document, moves.frame, point.index)) {
-                const Position& to = after ? point.after : point.before;
-                p->x = to.x;
-                p->z = to.z;
-            }
-    context_.show({frames_.front().frame, selection_, false});
-}
-
-void MovePointsEdit::undo() {
+void RecordedEdit::undo() {
     done_ = false;
-    put(false);
+    apply(inverted_);
 }
 
-void MovePointsEdit::redo() {
+void RecordedEdit::redo() {
     if (std::exchange(done_, true))
         return; // the edit itself did it
-    put(true);
+    apply(!inverted_);
 }
+
+void RecordedEdit::apply(bool forward) {
+    Document& document = context_.document;
+    const Selection& selection = edit_.selection;
+    const int32_t index = edit_.frame;
+    switch (edit_.kind) {
+    case EditKind::MovePoints:
+        for (const FrameMoves& moves : edit_.moves)
+            for (const PointMove& point : moves.points)
+                if (threeval* p = PointAt(document, moves.frame, point.index)) {
+                    const Position& to = forward ? point.after : point.before;
+                    p->x = to.x;
+                    p->z = to.z;
+                }
+        context_.show({edit_.moves.front().frame, selection, false});
+        return;
+    case EditKind::AddFrame:
+        if (forward) {
+            AppendCopyOfLastFrame(document);
+            context_.show({LastFrame(document), selection, true});
+        } else {
+            DeleteFrame(document, LastFrame(document));
+            context_.show({std::min(index, LastFrame(document)), selection, true});
+        }
+        return;
+    case EditKind::InsertFrame:
+        if (forward) {
+            InsertCopyOfFrame(document, index);
+            context_.show({index + 1, selection, true});
+        } else {
+            DeleteFrame(document, index + 1);
+            context_.show({index, selection, true});
+        }
+        return;
+    case EditKind::DeleteFrame:
+        if (forward) {
+            DeleteFrame(document, index);
+            // As the delete does: the same index, or one back when the last went.
+            context_.show({std::min(index, LastFrame(document)), selection, true});
+        } else {
+            InsertFrame(document, index, edit_.deleted);
+            context_.show({index, selection, true});
+        }
+        return;
+    }
+}
+
+namespace {
+
+EditRecord MakeRecord(EditKind kind, Selection selection, int32_t frame) {
+    EditRecord edit;
+    edit.kind = kind;
+    edit.selection = std::move(selection);
+    edit.frame = frame;
+    return edit;
+}
+
+EditRecord MovesRecord(Selection selection, std::vector<FrameMoves> frames) {
+    EditRecord edit = MakeRecord(EditKind::MovePoints, std::move(selection), 0);
+    edit.moves = std::move(frames);
+    return edit;
+}
+
+EditRecord DeleteRecord(Selection selection, int32_t index, Frame frame) {
+    EditRecord edit = MakeRecord(EditKind::DeleteFrame, std::move(selection), index);
+    edit.deleted = std::move(frame);
+    return edit;
+}
+
+} // namespace
+
+MovePointsEdit::MovePointsEdit(EditContext& context, Selection selection,
+                               std::vector<FrameMoves> frames)
+    : RecordedEdit(context, MovesRecord(std::move(selection), std::move(frames))) {}
 
 AddFrameEdit::AddFrameEdit(EditContext& context, Selection selection, int32_t previous)
-    : context_(context), selection_(std::move(selection)), previous_(previous) {}
-
-void AddFrameEdit::undo() {
-    done_ = false;
-    DeleteFrame(context_.document, LastFrame(context_.document));
-    context_.show({std::min(previous_, LastFrame(context_.document)), selection_, true});
-}
-
-void AddFrameEdit::redo() {
-    if (std::exchange(done_, true))
-        return;
-    AppendCopyOfLastFrame(context_.document);
-    context_.show({LastFrame(context_.document), selection_, true});
-}
+    : RecordedEdit(context, MakeRecord(EditKind::AddFrame, std::move(selection), previous)) {}
 
 InsertFrameEdit::InsertFrameEdit(EditContext& context, Selection selection, int32_t index)
-    : context_(context), selection_(std::move(selection)), index_(index) {}
-
-void InsertFrameEdit::undo() {
-    done_ = false;
-    DeleteFrame(context_.document, index_ + 1);
-    context_.show({index_, selection_, true});
-}
-
-void InsertFrameEdit::redo() {
-    if (std::exchange(done_, true))
-        return;
-    InsertCopyOfFrame(context_.document, index_);
-    context_.show({index_ + 1, selection_, true});
-}
+    : RecordedEdit(context, MakeRecord(EditKind::InsertFrame, std::move(selection), index)) {}
 
 DeleteFrameEdit::DeleteFrameEdit(EditContext& context, Selection selection, int32_t index,
                                  Frame frame)
-    : context_(context), selection_(std::move(selection)), index_(index), frame_(std::move(frame)) {
-}
-
-void DeleteFrameEdit::undo() {
-    done_ = false;
-    InsertFrame(context_.document, index_, frame_);
-    context_.show({index_, selection_, true});
-}
-
-void DeleteFrameEdit::redo() {
-    if (std::exchange(done_, true))
-        return;
-    DeleteFrame(context_.document, index_);
-    // As the delete does: the same index, or one back when the last went.
-    context_.show({std::min(index_, LastFrame(context_.document)), selection_, true});
-}
+    : RecordedEdit(context, DeleteRecord(std::move(selection), index, std::move(frame))) {}
 
 } // namespace qfa

@@ -9,6 +9,7 @@
 // one QUndoStack::push runs, changes nothing.
 
 #include "document/Document.h"
+#include "document/EditRecord.h"
 #include "view/Scene.h"
 
 #include <QUndoCommand>
@@ -34,25 +35,6 @@ struct EditContext {
     std::function<void(const EditShown&)> show;
 };
 
-// Where a point stands in the view's plane. Drags, turns and nudges move x and
-// z only; y stays, so a step keeps no y.
-struct Position {
-    float x = 0;
-    float z = 0;
-};
-
-// One moved point of one frame, before and after the edit.
-struct PointMove {
-    uint32_t index;
-    Position before;
-    Position after;
-};
-
-struct FrameMoves {
-    int32_t frame;
-    std::vector<PointMove> points;
-};
-
 // The points an edit in progress has moved so far: a drag or a turn from press
 // to release, or a run of key nudges. Usually one frame; more when playback
 // steps on under a drag.
@@ -72,66 +54,57 @@ bool IsBegun(const PendingMoves& pending);
 
 // Ends the edit in progress: the noted points that now stand elsewhere, as one
 // command; null when nothing moved. `pending` is empty afterwards.
-std::unique_ptr<QUndoCommand> FinishMoves(PendingMoves& pending, EditContext& context);
+class RecordedEdit;
+std::unique_ptr<RecordedEdit> FinishMoves(PendingMoves& pending, EditContext& context);
 
-// Points moved by a drag, a turn or a nudge run.
-class MovePointsEdit : public QUndoCommand {
+// One step of the history: an edit held as plain data (what the recovery
+// journal writes), done forward by redo and taken back by undo. An inverted
+// step does the opposite: a recovered "undo" of a step from before the journal
+// began is a step of its own that undoes that edit.
+class RecordedEdit : public QUndoCommand {
 public:
-    MovePointsEdit(EditContext& context, Selection selection, std::vector<FrameMoves> frames);
+    // done: the edit has been done already (push's first redo changes nothing).
+    RecordedEdit(EditContext& context, EditRecord edit, bool done = true, bool inverted = false);
     void undo() override;
     void redo() override;
 
+    const EditRecord& edit() const { return edit_; }
+    bool inverted() const { return inverted_; }
+    // Names the step in the recovery journal; 0 until the window gives it one.
+    uint64_t journalId = 0;
+
 private:
-    void put(bool after);
+    void apply(bool forward);
 
     EditContext& context_;
-    Selection selection_;
-    std::vector<FrameMoves> frames_;
-    bool done_ = true;
+    EditRecord edit_;
+    bool done_;
+    bool inverted_;
+};
+
+// Points moved by a drag, a turn or a nudge run.
+class MovePointsEdit : public RecordedEdit {
+public:
+    MovePointsEdit(EditContext& context, Selection selection, std::vector<FrameMoves> frames);
 };
 
 // A copy of the last frame appended ("At end").
-class AddFrameEdit : public QUndoCommand {
+class AddFrameEdit : public RecordedEdit {
 public:
     // `previous`: the frame that was current before the append.
     AddFrameEdit(EditContext& context, Selection selection, int32_t previous);
-    void undo() override;
-    void redo() override;
-
-private:
-    EditContext& context_;
-    Selection selection_;
-    int32_t previous_;
-    bool done_ = true;
 };
 
 // A copy of frame `index` inserted after it ("Insert").
-class InsertFrameEdit : public QUndoCommand {
+class InsertFrameEdit : public RecordedEdit {
 public:
     InsertFrameEdit(EditContext& context, Selection selection, int32_t index);
-    void undo() override;
-    void redo() override;
-
-private:
-    EditContext& context_;
-    Selection selection_;
-    int32_t index_;
-    bool done_ = true;
 };
 
 // Frame `index` deleted; the command keeps that one frame to put it back.
-class DeleteFrameEdit : public QUndoCommand {
+class DeleteFrameEdit : public RecordedEdit {
 public:
     DeleteFrameEdit(EditContext& context, Selection selection, int32_t index, Frame frame);
-    void undo() override;
-    void redo() override;
-
-private:
-    EditContext& context_;
-    Selection selection_;
-    int32_t index_;
-    Frame frame_;
-    bool done_ = true;
 };
 
 } // namespace qfa

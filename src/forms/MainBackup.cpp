@@ -3,6 +3,7 @@
 #include "forms/TfrmMain.h"
 
 #include "document/BackupArchive.h"
+#include "document/OpenMenu.h"
 #include "forms/TfrmMessage.h"
 #include "forms/TfrmRestore.h"
 #include "platform/Errors.h"
@@ -10,6 +11,7 @@
 #include "platform/Text.h"
 
 #include <QDialog>
+#include <QFileInfo>
 #include <QListWidget>
 
 #include <exception>
@@ -43,14 +45,19 @@ void TfrmMain::MakeBackup() {
                         firstLoadError = std::current_exception();
                 }
             },
-            [&](const std::string&) { failedOpen(LoadMode::Document); });
+            [&](const std::string& path) {
+                failedOpen(LoadMode::Document, path, "it lies outside the game folder");
+            });
     } catch (const Error& error) {
         frmMessage->hide();
+        closeDocument();
         // No archive was left behind, so the next start tries again.
         prompts_.showMessage(DecodeText(error.what()));
         return;
     }
     frmMessage->hide();
+    // The archive read every animation; none of them is open for editing.
+    closeDocument();
     if (firstLoadError)
         std::rethrow_exception(firstLoadError);
 }
@@ -70,6 +77,18 @@ void TfrmMain::RestoreFromBackup() {
     if (checked.empty())
         return;
     std::vector<size_t> entries(checked.begin(), checked.end());
+    // Unsaved changes to a file about to be rewritten are asked about first.
+    const QFileInfo open(ToFsPath(state_.document.fileName));
+    for (size_t k : HasUnsavedChanges() ? entries : std::vector<size_t>{}) {
+        const size_t entry = kObjectEntries + k;
+        if (entry < state_.fileList.size() &&
+            QFileInfo(ToFsPath(AnimationFilePath(state_.document.gameDir,
+                                                 state_.fileList[entry]))) == open) {
+            if (!ConfirmDroppingChanges())
+                return;
+            break;
+        }
+    }
     // The restore leaves the open document alone, so a playback tick that comes
     // while the wait window paints finds it whole.
     size_t ordinal = 0;

@@ -5,6 +5,7 @@
 #include "document/NameTables.h"
 #include "document/OpenMenu.h"
 #include "forms/ColumnMenu.h"
+#include "platform/ContentHash.h"
 #include "platform/Errors.h"
 #include "platform/LineReader.h"
 #include "platform/Paths.h"
@@ -25,8 +26,14 @@ void TfrmMain::LoadObjectFile(const std::string& path, LoadMode mode) {
     ResetForLoad(state_.document, mode);
     LineReader reader(kMaxLineLength);
     if (!reader.open(path)) {
-        failedOpen(mode);
+        failedOpen(mode, path, reader.errorString());
         return;
+    }
+    // The contents as read identify the file for the recovery journal.
+    ContentHasher contents;
+    if (mode == LoadMode::Document) {
+        reader.hashBytesInto(&contents);
+        noteOpenedContents(std::nullopt);
     }
     const bool animation = IsAnimationPath(path);
     applyFileKind(animation);
@@ -38,8 +45,14 @@ void TfrmMain::LoadObjectFile(const std::string& path, LoadMode mode) {
     state_.view.viewOffsetY = 0;
     try {
         ReadObjectText(reader, state_.document, mode);
+        if (mode == LoadMode::Document)
+            noteOpenedContents(contents.result());
     } catch (const LoadError& error) {
-        // What was read before the bad word stays; the window shows it.
+        // What was read before the bad word stays; the window shows it. Read
+        // again, the file gives the same document, so the steps of a journal
+        // still fit it.
+        if (mode == LoadMode::Document)
+            noteOpenedContents(contents.result());
         afterFailedLoad(mode);
         // The box says where: the file, relative to the game folder, and the line.
         throw LoadError(error.text() + "\n" + PathForMessage(path, state_.document.gameDir) +
@@ -52,10 +65,24 @@ void TfrmMain::LoadObjectFile(const std::string& path, LoadMode mode) {
     refreshAfterLoad();
 }
 
-void TfrmMain::failedOpen(LoadMode mode) {
-    prompts_.showMessage("Could not open file!");
+void TfrmMain::failedOpen(LoadMode mode, const std::string& path, const std::string& reason) {
+    prompts_.showMessage(
+        DecodeText("Could not open file!\n" + PathForMessage(path, state_.document.gameDir) + ": " +
+                   reason));
     // The document is the reset one: bring the window in step with it.
     afterFailedLoad(mode);
+    // Nothing of the file was read: no file is open, and nothing can be saved.
+    if (mode == LoadMode::Document)
+        showNoFile();
+}
+
+void TfrmMain::showNoFile() {
+    state_.document.fileName.clear();
+    noteOpenedContents(std::nullopt);
+    setWindowModified(false);
+    setWindowTitle("QFA editor");
+    btnSave->setEnabled(false);
+    btnSaveAs->setEnabled(false);
 }
 
 void TfrmMain::afterFailedLoad(LoadMode mode) {
@@ -113,50 +140,66 @@ void TfrmMain::btnLoadMouseDown(int x, int y) {
 }
 
 void TfrmMain::predefdClick(int tag) {
+    if (!ConfirmDroppingChanges())
+        return;
     const std::string path = PredefinedFilePath(state_.document.gameDir, state_.fileList, tag);
     if (!PredefinedEntryStaysInGameDir(state_.fileList, tag)) {
         // Handled as a file that cannot be opened.
         clearHistory();
         ResetForLoad(state_.document, LoadMode::Document);
-        failedOpen(LoadMode::Document);
+        failedOpen(LoadMode::Document, path, "it lies outside the game folder");
         return;
     }
     LoadObjectFile(path, LoadMode::Document);
 }
 
 void TfrmMain::bydialogClick() {
+    // Asked once the file is chosen: a dialog cancelled drops nothing.
     if (std::optional<QString> chosen = prompts_.openFileName(opnOpen))
-        LoadObjectFile(FromFsPath(*chosen), LoadMode::Document);
+        if (ConfirmDroppingChanges())
+            LoadObjectFile(FromFsPath(*chosen), LoadMode::Document);
 }
 
 void TfrmMain::btnSaveClick() {
     if (prompts_.ask("Are you sure you want to overwrite the orignal file?", "Overwrite?",
                      Question::YesNo) != Answer::Yes)
         return;
+    saveOpenFile();
+}
+
+bool TfrmMain::saveOpenFile() {
+    if (!btnSave->isEnabled())
+        return saveAs(); // the file stopped half-way: only a new name is offered
     try {
         SaveObjectFile(state_.document, state_.document.fileName);
     } catch (const FileError& error) {
         prompts_.showMessage(DecodeText(error.what()));
-        return;
+        return false;
     }
     markSaved();
+    return true;
 }
 
 void TfrmMain::btnSaveAsClick() {
+    saveAs();
+}
+
+bool TfrmMain::saveAs() {
     const std::optional<QString> chosen = prompts_.saveFileName(svdSave);
     if (!chosen)
-        return;
+        return false;
     const std::string path = FromFsPath(*chosen);
     try {
         SaveObjectFile(state_.document, path);
     } catch (const FileError& error) {
         // Nothing was written: the document keeps its old name.
         prompts_.showMessage(DecodeText(error.what()));
-        return;
+        return false;
     }
     state_.document.fileName = path;
     setCaptionForPath(path);
     markSaved(); // the history goes on under the new name
+    return true;
 }
 
 } // namespace qfa

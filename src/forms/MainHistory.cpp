@@ -3,6 +3,8 @@
 
 #include "forms/TfrmMain.h"
 
+#include "platform/ContentHash.h"
+#include "platform/Errors.h"
 #include "platform/Paths.h"
 
 #include <QAction>
@@ -82,14 +84,23 @@ void TfrmMain::btnUndoClick() {
     if (state_.gesture.mouseButtonDown)
         return; // not in the middle of a gesture; nothing is said
     endMoves();
+    if (!history->canUndo())
+        return;
     history->undo();
+    // Taking back an inverted step does its edit forwards.
+    const auto* step = dynamic_cast<const RecordedEdit*>(history->command(history->index()));
+    journalStep(step && step->inverted() ? JournalOp::Redo : JournalOp::Undo, step);
 }
 
 void TfrmMain::btnRedoClick() {
     if (state_.gesture.mouseButtonDown)
         return;
     endMoves();
+    if (!history->canRedo())
+        return;
     history->redo();
+    const auto* step = dynamic_cast<const RecordedEdit*>(history->command(history->index() - 1));
+    journalStep(step && step->inverted() ? JournalOp::Undo : JournalOp::Redo, step);
 }
 
 void TfrmMain::noteMovesBeforeStep(const Selection& selected) {
@@ -99,25 +110,38 @@ void TfrmMain::noteMovesBeforeStep(const Selection& selected) {
 
 void TfrmMain::endMoves() {
     nudge_ = NudgeRun{}; // whatever ends the moves ends a run of nudges
-    if (std::unique_ptr<QUndoCommand> edit = FinishMoves(pendingMoves_, editContext_))
-        history->push(edit.release());
+    if (std::unique_ptr<RecordedEdit> edit = FinishMoves(pendingMoves_, editContext_))
+        recordEdit(std::move(edit));
     updateModifiedMark();
 }
 
-void TfrmMain::recordEdit(std::unique_ptr<QUndoCommand> edit) {
+void TfrmMain::recordEdit(std::unique_ptr<RecordedEdit> edit) {
+    RecordedEdit* step = edit.get();
+    step->journalId = nextStepId_++;
     history->push(edit.release());
+    journalStep(JournalOp::Do, step);
 }
 
 void TfrmMain::clearHistory() {
     pendingMoves_ = PendingMoves{};
     nudge_ = NudgeRun{};
     history->clear();
+    journal_.discard();
     updateModifiedMark();
 }
 
 void TfrmMain::markSaved() {
     endMoves(); // what the file now holds is one step of its own
     history->setClean();
+    // The steps from here on start from the file as saved.
+    journal_.discard();
+    std::optional<ContentId> saved;
+    try {
+        saved = IdentifyFile(state_.document.fileName);
+    } catch (const FileError&) {
+        // Unreadable right after the write: no journal can start from it.
+    }
+    noteOpenedContents(saved);
 }
 
 void TfrmMain::clearHistoryIfRewritten(const std::vector<std::string>& paths) {
@@ -129,14 +153,26 @@ void TfrmMain::clearHistoryIfRewritten(const std::vector<std::string>& paths) {
         }
 }
 
+bool TfrmMain::HasUnsavedChanges() const {
+    return btnSaveAs->isEnabled() && (!history->isClean() || IsBegun(pendingMoves_));
+}
+
 void TfrmMain::updateModifiedMark() {
-    const bool modified = !history->isClean() || IsBegun(pendingMoves_);
+    const bool modified = HasUnsavedChanges();
     // Only a caption with a path has the place for the mark.
     if (modified != isWindowModified() && windowTitle().contains("[*]"))
         setWindowModified(modified);
 }
 
 void TfrmMain::showEdit(const EditShown& shown) {
+    if (replaying_) {
+        // Shown once, when the whole journal has been replayed.
+        replayShown_.any = true;
+        replayShown_.frame = shown.frame;
+        replayShown_.selection = shown.selection;
+        replayShown_.frameCountChanged |= shown.frameCountChanged;
+        return;
+    }
     if (shown.frameCountChanged) {
         const int count = static_cast<int>(state_.document.frames.size());
         setFrameRange(count - 1);

@@ -22,6 +22,8 @@ struct MainState {
     std::vector<std::string> fileList;    // the predefined game files
     std::vector<std::string> captionList; // their menu captions
     bool languageIsEnglish = true;
+    // The per-user folder of recovery journals; empty: no journal is kept.
+    std::string recoveryDir;
     // Body-part images; slots 0 to 5 are filled at start-up, 6 to 19 stay empty.
     std::array<std::unique_ptr<QImage>, 20> partBitmaps;
 };

@@ -12,8 +12,11 @@ class QDialog;
 
 namespace qfa {
 
-enum class Answer { OK, Cancel, Yes, No };
-enum class Question { OkCancel, YesNo };
+enum class Answer { OK, Cancel, Yes, No, Save, Discard, Recover };
+// SaveDiscardCancel: Save (the default), Don't Save and Cancel, which Escape
+// means too. RecoverDiscard: Recover (the default) and Discard; a box closed
+// any other way answers Cancel.
+enum class Question { OkCancel, YesNo, SaveDiscardCancel, RecoverDiscard };
 
 struct FileDialogSettings {
     QString filter;     // "Description|pattern;pattern|Description|pattern"

@@ -143,6 +143,29 @@ Answer QtPrompts::ask(const QString& text, const QString& caption, Question butt
     aboutToBlock();
     const bool okCancel = buttons == Question::OkCancel;
     QWidget* over = owner();
+    if (buttons == Question::SaveDiscardCancel) {
+        QMessageBox box(QMessageBox::Warning, caption, text,
+                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, over);
+        box.button(QMessageBox::Discard)->setText("Don't Save");
+        box.setDefaultButton(QMessageBox::Save);
+        box.setEscapeButton(QMessageBox::Cancel);
+        const int result = ExecCentred(box, over);
+        return result == QMessageBox::Save      ? Answer::Save
+               : result == QMessageBox::Discard ? Answer::Discard
+                                                : Answer::Cancel;
+    }
+    if (buttons == Question::RecoverDiscard) {
+        QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, over);
+        QPushButton* recover = box.addButton("Recover", QMessageBox::AcceptRole);
+        box.addButton("Discard", QMessageBox::DestructiveRole);
+        box.setDefaultButton(recover);
+        ExecCentred(box, over);
+        if (box.clickedButton() == recover)
+            return Answer::Recover;
+        return box.buttonRole(box.clickedButton()) == QMessageBox::DestructiveRole
+                   ? Answer::Discard
+                   : Answer::Cancel; // closed some other way: nothing is removed
+    }
     QMessageBox box(QMessageBox::NoIcon, caption, text,
                     okCancel ? QMessageBox::Ok | QMessageBox::Cancel
                              : QMessageBox::Yes | QMessageBox::No,

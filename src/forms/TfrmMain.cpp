@@ -217,12 +217,16 @@ void TfrmMain::showError(const std::exception& error) {
 }
 
 void TfrmMain::showAtStart() {
-    if (!startupDone_) {
+    const bool first = !startupDone_;
+    if (first) {
         startupDone_ = true;
         Guarded([this] { FormShow(); });
     }
     CentreOver(*this, nullptr);
     show();
+    // Over the window, after the first-start steps.
+    if (first)
+        Guarded([this] { OfferRecovery(); });
 }
 
 namespace {
@@ -338,7 +342,14 @@ void TfrmMain::openButtonMenu(QWidget* button) {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
+    bool close = false;
+    Guarded([&] { close = ConfirmDroppingChanges(); });
+    if (!close) {
+        event->ignore(); // Cancel, or a save that failed: the edits stay
+        return;
+    }
     Guarded([this] { FormClose(); });
+    journal_.discard(); // a clean close leaves no journal
     event->accept();
     emit closed();
 }

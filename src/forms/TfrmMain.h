@@ -3,6 +3,7 @@
 // Its handlers are thin: they call into document/ and view/ on the module
 // state and show the result.
 
+#include "document/RecoveryJournal.h"
 #include "document/TextFormat.h"
 #include "forms/EditHistory.h"
 #include "forms/MainState.h"
@@ -16,6 +17,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -160,6 +162,23 @@ public:
     // The window's own keys, which win over the control that has focus.
     static bool IsWindowKey(const QKeyEvent* key);
 
+    // Unsaved work. Only animation files can be saved, so only their edits are
+    // unsaved changes; an edit in progress counts too.
+    bool HasUnsavedChanges() const;
+    // Before an action that would drop unsaved changes: asks "Save changes to
+    // <file>?" (Save, Don't Save, Cancel). True when the action may go on: no
+    // changes, Don't Save, or Save and the save succeeded.
+    bool ConfirmDroppingChanges();
+    // The desktop session is ending (mayAsk: the session manager lets us ask).
+    // False when the user cancelled. Without asking, the recovery journal
+    // stays for the next start.
+    bool SessionEnding(bool mayAsk);
+    // The program quits: changes the user chose not to save leave no journal.
+    void AboutToQuit();
+    // At start-up: offers to recover the unsaved changes of an editor that
+    // did not close (its journal in the recovery folder).
+    void OfferRecovery();
+
     // The selection of the points list, one flag per entry.
     Selection CurrentSelection() const;
 
@@ -180,7 +199,15 @@ private:
     void connectHandlers();
     void applyFileKind(bool animation);
     void refreshAfterLoad();
-    void failedOpen(LoadMode mode);
+    void failedOpen(LoadMode mode, const std::string& path, const std::string& reason);
+    // The window shows no file: caption "QFA editor", Save and Save As off.
+    void showNoFile();
+    // Empties the document and shows no file.
+    void closeDocument();
+    // The Save path without the "Overwrite?" question; false when it failed
+    // (the box has been shown). Falls back to Save As where Save is off.
+    bool saveOpenFile();
+    bool saveAs();
     void afterFailedLoad(LoadMode mode);
     void setCaptionForPath(const std::string& path);
     void setEditText(const QString& text);
@@ -197,12 +224,19 @@ private:
     void buildHistory();
     void noteMovesBeforeStep(const Selection& selected);
     void endMoves();
-    void recordEdit(std::unique_ptr<QUndoCommand> edit);
+    void recordEdit(std::unique_ptr<RecordedEdit> edit);
     void clearHistory();
     void markSaved();
     void clearHistoryIfRewritten(const std::vector<std::string>& paths);
     void updateModifiedMark();
     void showEdit(const EditShown& shown);
+
+    // The recovery journal: each completed step is appended and synced while
+    // there are unsaved changes; none while the history is clean.
+    void journalStep(JournalOp op, const RecordedEdit* step);
+    void noteOpenedContents(std::optional<ContentId> contents);
+    void recoverJournal(OrphanJournal& orphan, const JournalContents& contents);
+    bool replayJournal(const JournalContents& contents, std::string& problem);
 
     // Keys, nudges, live coordinates, onion skin.
     void buildEditingKeys();
@@ -223,6 +257,24 @@ private:
     int32_t dragOriginsFrame_ = -1;
     bool dragOriginsStale_ = false;
     bool settingSelection_ = false;
+    // Recovery: this editor's place in the recovery folder, its journal, the
+    // contents of the open file as opened or last saved, and the journals of
+    // earlier editors that it took over.
+    std::unique_ptr<RecoverySession> recovery_;
+    JournalWriter journal_;
+    std::optional<ContentId> openedContents_;
+    uint64_t nextStepId_ = 1;
+    std::vector<OrphanJournal> adopted_;
+    bool journalFailed_ = false;     // told once; no journal until the next load or save
+    bool dropJournalAtQuit_ = false; // Don't Save when the session ended
+    // While a journal is replayed, what the last step would show.
+    bool replaying_ = false;
+    struct ShownAfterReplay {
+        bool any = false;
+        int32_t frame = 0;
+        Selection selection;
+        bool frameCountChanged = false;
+    } replayShown_;
     // The nudge run in progress: its frame and selection, and the travel so far.
     struct NudgeRun {
         bool active = false;

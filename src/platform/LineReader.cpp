@@ -1,5 +1,7 @@
 #include "LineReader.h"
 
+#include "ContentHash.h"
+
 #include "Errors.h"
 #include "Paths.h"
 #include "Text.h"
@@ -68,6 +70,8 @@ bool LineReader::fill() {
     }
     if (copy_)
         copy_->append(buffer_.data() + end_, static_cast<size_t>(got));
+    if (hasher_)
+        hasher_->add({buffer_.data() + end_, static_cast<size_t>(got)});
     end_ += static_cast<size_t>(got);
     return true;
 }

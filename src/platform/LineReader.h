@@ -12,6 +12,8 @@
 
 namespace qfa {
 
+class ContentHasher;
+
 class LineReader {
 public:
     // maxLineLength: lines longer than this come back cut to it, with tooLong set.
@@ -42,6 +44,10 @@ public:
     // Room for the whole file is reserved in *into at once.
     void copyBytesTo(std::string* into);
 
+    // Every byte read from now on is also hashed into *hasher (nullptr: none),
+    // so that the file's contents are identified as they were read.
+    void hashBytesInto(ContentHasher* hasher) { hasher_ = hasher; }
+
     // 1-based number of the line last returned.
     long long lineNumber() const { return lineNumber_; }
     std::string errorString() const { return error_; }
@@ -66,6 +72,7 @@ private:
     bool notRegularFile_ = false;
 
     std::string* copy_ = nullptr;
+    ContentHasher* hasher_ = nullptr;
 };
 
 // Every line of a small text file (settings, menu lists), each cut to

@@ -6,6 +6,8 @@
 #include "forms/ImageView.h"
 #include "platform/Paths.h"
 
+#include <cerrno>
+
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -130,16 +132,19 @@ TEST_F(BackupGame, TheFirstStartArchivesEveryAnimationWhileTheWaitWindowShows) {
     forms.frmMain->showAtStart();
 
     EXPECT_EQ(ReadFile("backup.qfc"), kPairArchive);
-    EXPECT_EQ(prompts.texts(Kind::Message), std::vector<QString>{"Could not open file!"});
+    EXPECT_EQ(prompts.texts(Kind::Message),
+              std::vector<QString>{CouldNotOpen("anims/gone.qfa", SystemReason(ENOENT))});
     EXPECT_TRUE(prompts.texts(Kind::Error).empty());
-    // pair.qfa, gone.qfa, then the skeleton after the backup.
-    ASSERT_EQ(seen.size(), 3u);
+    // pair.qfa, gone.qfa, the document emptied after the backup (no file is
+    // open), then the skeleton.
+    ASSERT_EQ(seen.size(), 4u);
     for (size_t i = 0; i < 2; ++i) {
         EXPECT_TRUE(seen[i].visible) << i;
         EXPECT_EQ(seen[i].caption, "QF(A) editor");
         EXPECT_EQ(seen[i].label, "Please wait, creating backup file");
     }
     EXPECT_FALSE(seen[2].visible);
+    EXPECT_FALSE(seen[3].visible);
     EXPECT_FALSE(forms.frmMessage->isVisible());
     EXPECT_EQ(forms.frmMessage->size(), QSize(307, 115));
     EXPECT_EQ(forms.frmRestore->chkFiles->count(), 2);
@@ -178,7 +183,7 @@ TEST_F(BackupGame, AnArchiveThatCannotBeWrittenIsReportedAndLeavesNothing) {
     }
     const auto messages = prompts.texts(Kind::Message);
     ASSERT_EQ(messages.size(), 2u); // the missing gone.qfa, then the archive
-    EXPECT_EQ(messages[0], "Could not open file!");
+    EXPECT_EQ(messages[0], CouldNotOpen("anims/gone.qfa", SystemReason(ENOENT)));
     EXPECT_TRUE(messages[1].contains("backup.qfc")) << messages[1].toStdString();
     EXPECT_TRUE(prompts.texts(Kind::Error).empty());
     EXPECT_FALSE(Exists("backup.qfc"));
@@ -201,7 +206,8 @@ TEST_F(BackupGame, AGameFileWithABadWordIsArchivedAsFarAsItReadsThenStartUpStops
     EXPECT_EQ(prompts.texts(Kind::Error),
               std::vector<QString>{"'x1.5' is not a valid floating point value\n" +
                                    Q(ToNativeSeparators("anims/pair.qfa")) + ", line 2"});
-    EXPECT_EQ(prompts.texts(Kind::Message), std::vector<QString>{"Could not open file!"});
+    EXPECT_EQ(prompts.texts(Kind::Message),
+              std::vector<QString>{CouldNotOpen("anims/gone.qfa", SystemReason(ENOENT))});
     EXPECT_FALSE(forms.frmMessage->isVisible());
     // The error ends start-up there, as any start-up error does: no skeleton
     // bones, no restore list; the archive is whole, so the next start is normal.
@@ -438,7 +444,11 @@ TEST_F(Restore, ARestoreThatRewritesTheOpenFileStartsANewHistory) {
     restore([](TfrmRestore& r) { Check(r, {1}); }); // another file: the history stays
     EXPECT_EQ(main().history->count(), 1);
     EXPECT_TRUE(main().btnUndo->isEnabled());
-    restore([](TfrmRestore& r) { Check(r, {0}); });
+    EXPECT_TRUE(prompts.texts(Kind::Question).size() == 1) << "asked nothing of the other file";
+    // The open file's unsaved changes are asked about; Don't Save goes on.
+    prompts.answers = {Answer::Yes, Answer::Discard};
+    restore([](TfrmRestore& r) { Check(r, {0}); }, std::nullopt);
+    EXPECT_EQ(prompts.texts(Kind::Question).back(), "Save changes to pair.qfa?");
     EXPECT_EQ(ReadFile(pairPath()), kPairRestored);
     EXPECT_EQ(main().history->count(), 0);
     EXPECT_FALSE(main().btnUndo->isEnabled());

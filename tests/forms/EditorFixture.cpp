@@ -1,5 +1,9 @@
 #include "EditorFixture.h"
 
+#include "platform/Paths.h"
+
+#include <cstring>
+
 #include "document/Settings.h"
 #include "platform/Conversions.h"
 #include "platform/Paths.h"
@@ -12,6 +16,15 @@
 #include <cmath>
 
 namespace qfa::test {
+
+QString CouldNotOpen(std::string_view shownPath, const QString& reason) {
+    return "Could not open file!\n" + QString::fromStdString(ToNativeSeparators(shownPath)) +
+           ": " + reason;
+}
+
+QString SystemReason(int code) {
+    return QString::fromLocal8Bit(std::strerror(code));
+}
 
 std::string FigureFrame(float offset) {
     std::string text;

@@ -10,8 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
+
+// Failures show texts as text, not as the bytes of their characters.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace qfa::test {
 
@@ -32,6 +38,12 @@ float DraggedZ(float originZ, int by);
 std::string GridAnimation(int frames);
 // Where point i of frame k of GridAnimation is drawn.
 QPoint GridPixel(int i, int k = 0);
+
+// The box of a file that cannot be opened: "Could not open file!", then the
+// file as a message names it (native separators) and why.
+QString CouldNotOpen(std::string_view shownPath, const QString& reason);
+// The platform's own words for an error code ("No such file or directory").
+QString SystemReason(int code);
 
 class EditorFixture : public ::testing::Test {
 protected:

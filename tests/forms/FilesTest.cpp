@@ -6,6 +6,8 @@
 #include "forms/ColumnMenu.h"
 #include "platform/Paths.h"
 
+#include <cerrno>
+
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -224,7 +226,8 @@ TEST_F(Files, TheEmptyLastItemOfTwoListsEndingInALineBreakCannotBeOpened) {
     ASSERT_EQ(entries[empty].caption, "");
     ASSERT_EQ(entries[empty].tag, 8);
     main().popItems->trigger(empty);
-    EXPECT_EQ(prompts.texts(Kind::Message), std::vector<QString>{"Could not open file!"});
+    EXPECT_EQ(prompts.texts(Kind::Message),
+              std::vector<QString>{CouldNotOpen("anims", "is a folder")});
     EXPECT_EQ(prompts.log.size(), 1u);
     expectWindowInStep();
 }
@@ -242,10 +245,11 @@ TEST_F(Files, OtherRunsTheOpenDialogAndLoadsWhatIsChosen) {
     const std::vector<Case> cases = {
         {"an existing file", wave, {}, wave},
         {"cancelled", std::nullopt, {}, wave},
+        // Nothing of it was read: no file is open.
         {"a name that does not exist",
          gamePath("anims/nothing.qfa"),
-         {"Could not open file!"},
-         wave},
+         {CouldNotOpen("anims/nothing.qfa", SystemReason(ENOENT))},
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -411,18 +415,22 @@ TEST_F(Files, ALoadThatStopsAtABadWordLeavesTheWindowInStepWithWhatWasRead) {
     }
 }
 
-TEST_F(Files, AFailedOpenKeepsCaptionAndNameButBringsListAndTrackBarInStep) {
+TEST_F(Files, AFailedOpenShowsNoFileAndBringsListAndTrackBarInStep) {
     writeStandardGame();
     start();
     openAtFrame("anims/wave.qfa", 4);
     main().lstItems->item(19)->setSelected(true);
-    const QString title = main().windowTitle();
     prompts.log.clear();
     open("anims/nothing.qfa");
-    EXPECT_EQ(prompts.texts(Kind::Message), std::vector<QString>{"Could not open file!"});
+    EXPECT_EQ(prompts.texts(Kind::Message),
+              std::vector<QString>{CouldNotOpen("anims/nothing.qfa", SystemReason(ENOENT))});
     EXPECT_EQ(prompts.log.size(), 1u);
-    EXPECT_EQ(main().windowTitle(), title);
-    EXPECT_EQ(state.document.fileName, gamePath("anims/wave.qfa"));
+    // Nothing of the file was read: no file is named, and nothing can be saved
+    // (Save As would write a file holding only ENDFILE).
+    EXPECT_EQ(main().windowTitle(), "QFA editor");
+    EXPECT_TRUE(state.document.fileName.empty());
+    EXPECT_FALSE(main().btnSave->isEnabled());
+    EXPECT_FALSE(main().btnSaveAs->isEnabled());
     ASSERT_EQ(state.document.frames.size(), 1u);
     EXPECT_TRUE(state.document.frames[0].empty());
     expectWindowInStep();
@@ -571,8 +579,9 @@ TEST_F(Files, AfterAFailedLoadSaveStaysOffUntilALoadSucceeds) {
         std::string second; // opened after pair.qfa
         bool saveAs;        // as the second file's kind leaves it
     } cases[] = {
-        {"a missing file", "anims/nothing.qfa", true},
-        {"a folder", "anims", true},
+        // Nothing read: no file is open. Read half-way: Save As keeps what was read.
+        {"a missing file", "anims/nothing.qfa", false},
+        {"a folder", "anims", false},
         {"a bad word half-way", "anims/bad.qfa", true},
     };
     for (const Case& c : cases) {
@@ -604,13 +613,18 @@ TEST_F(Files, AnEntryOutsideTheGameFolderIsNotOpened) {
         main().mniAddToEnd->trigger(); // an edit the refused open must not leave undoable
         ASSERT_TRUE(main().history->canUndo());
         prompts.log.clear();
+        prompts.answers = {Answer::Discard}; // Save changes to walk.qfa? Don't Save
         main().popItems->trigger(item);
-        EXPECT_EQ(prompts.texts(Kind::Message), std::vector<QString>{"Could not open file!"});
+        const std::vector<QString> messages = prompts.texts(Kind::Message);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(messages[0].startsWith("Could not open file!\n") &&
+                    messages[0].endsWith("outside.qfa: it lies outside the game folder"))
+            << messages[0].toStdString();
         EXPECT_FALSE(main().history->canUndo());
         ASSERT_EQ(state.document.frames.size(), 1u);
         EXPECT_TRUE(state.document.frames[0].empty());
         EXPECT_FALSE(main().btnSave->isEnabled());
-        EXPECT_EQ(state.document.fileName, gamePath("anims/walk.qfa"));
+        EXPECT_TRUE(state.document.fileName.empty());
     }
 }
 
@@ -624,7 +638,8 @@ TEST_F(Files, OtherRefusesADeviceOrAPipeAtOnce) {
         prompts.log.clear();
         prompts.fileNames = {path};
         main().popItems->trigger(static_cast<int>(main().popItems->entries().size()) - 1);
-        EXPECT_EQ(prompts.texts(Kind::Message), std::vector<QString>{"Could not open file!"})
+        EXPECT_EQ(prompts.texts(Kind::Message),
+                  std::vector<QString>{CouldNotOpen(FromFsPath(path), "not a regular file")})
             << path.toStdString();
     }
 }

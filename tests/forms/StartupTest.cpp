@@ -7,6 +7,8 @@
 #include "platform/Paths.h"
 #include "view/Canvas.h"
 
+#include <cerrno>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -181,7 +183,8 @@ TEST_F(Startup, AMissingSkeletonSaysSoOnceAndStartUpGoesOn) {
     writeStandardGame();
     QFile::remove(ToFsPath(gamePath("objects/trovak.qf")));
     start();
-    EXPECT_EQ(prompts.texts(Kind::Message), std::vector<QString>{"Could not open file!"});
+    EXPECT_EQ(prompts.texts(Kind::Message),
+              std::vector<QString>{CouldNotOpen("objects/trovak.qf", SystemReason(ENOENT))});
     EXPECT_TRUE(prompts.texts(Kind::Error).empty());
     EXPECT_EQ(forms.frmRestore->chkFiles->count(), 2);
 }

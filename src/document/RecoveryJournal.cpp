@@ -1,0 +1,390 @@
+#include "document/RecoveryJournal.h"
+
+#include "platform/LittleEndian.h"
+#include "platform/Paths.h"
+#include "platform/Text.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+
+#include <algorithm>
+#include <bit>
+
+namespace qfa {
+
+namespace {
+
+constexpr std::string_view kMagic = "QFAJRNL1";
+// No header or record of a sane journal comes near this: a deleted frame of a
+// million points is 12 MB.
+constexpr uint32_t kMaxPiece = 256u << 20;
+
+void AppendU64LE(std::string& out, uint64_t value) {
+    AppendU32LE(out, static_cast<uint32_t>(value & 0xFFFFFFFFu));
+    AppendU32LE(out, static_cast<uint32_t>(value >> 32));
+}
+
+uint64_t LoadU64LE(const char* at) {
+    return static_cast<uint64_t>(LoadU32LE(at)) | static_cast<uint64_t>(LoadU32LE(at + 4)) << 32;
+}
+
+// A piece: its length twice (the second time inverted, so that a damaged
+// length is told from a torn piece), its bytes, and the checksum of all.
+std::string Framed(const std::string& payload) {
+    std::string out;
+    out.reserve(payload.size() + 16);
+    AppendU32LE(out, static_cast<uint32_t>(payload.size()));
+    AppendU32LE(out, ~static_cast<uint32_t>(payload.size()));
+    out += payload;
+    AppendU64LE(out, Checksum64(out));
+    return out;
+}
+
+// Reads fields off a payload; any read past its end, or bytes left over,
+// make it damaged.
+class Fields {
+public:
+    explicit Fields(std::string_view bytes) : bytes_(bytes) {}
+
+    bool take(size_t n, std::string_view& out) {
+        if (bytes_.size() < n)
+            return ok_ = false;
+        out = bytes_.substr(0, n);
+        bytes_.remove_prefix(n);
+        return true;
+    }
+    uint8_t u8() {
+        std::string_view b;
+        return take(1, b) ? static_cast<uint8_t>(b[0]) : 0;
+    }
+    uint32_t u32() {
+        std::string_view b;
+        return take(4, b) ? LoadU32LE(b.data()) : 0;
+    }
+    int32_t i32() { return static_cast<int32_t>(u32()); }
+    uint64_t u64() {
+        std::string_view b;
+        return take(8, b) ? LoadU64LE(b.data()) : 0;
+    }
+    float f32() { return std::bit_cast<float>(u32()); }
+    // A count of items of at least `itemSize` bytes each that the rest can hold.
+    uint32_t count(size_t itemSize) {
+        const uint32_t n = u32();
+        if (itemSize > 0 && n > bytes_.size() / itemSize)
+            ok_ = false;
+        return ok_ ? n : 0;
+    }
+    bool finished() const { return ok_ && bytes_.empty(); }
+    bool ok() const { return ok_; }
+
+private:
+    std::string_view bytes_;
+    bool ok_ = true;
+};
+
+void EncodeEdit(std::string& out, const EditRecord& edit) {
+    out.push_back(static_cast<char>(edit.kind));
+    AppendU32LE(out, static_cast<uint32_t>(edit.selection.size()));
+    for (size_t i = 0; i < edit.selection.size(); i += 8) {
+        unsigned char bits = 0;
+        for (size_t b = 0; b < 8 && i + b < edit.selection.size(); ++b)
+            if (edit.selection[i + b])
+                bits |= static_cast<unsigned char>(1u << b);
+        out.push_back(static_cast<char>(bits));
+    }
+    switch (edit.kind) {
+    case EditKind::MovePoints:
+        AppendU32LE(out, static_cast<uint32_t>(edit.moves.size()));
+        for (const FrameMoves& moves : edit.moves) {
+            AppendI32LE(out, moves.frame);
+            AppendU32LE(out, static_cast<uint32_t>(moves.points.size()));
+            for (const PointMove& p : moves.points) {
+                AppendU32LE(out, p.index);
+                for (float v : {p.before.x, p.before.z, p.after.x, p.after.z})
+                    AppendF32LE(out, v);
+            }
+        }
+        break;
+    case EditKind::AddFrame:
+    case EditKind::InsertFrame:
+        AppendI32LE(out, edit.frame);
+        break;
+    case EditKind::DeleteFrame:
+        AppendI32LE(out, edit.frame);
+        AppendU32LE(out, static_cast<uint32_t>(edit.deleted.size()));
+        for (const threeval& p : edit.deleted)
+            for (float v : {p.x, p.y, p.z})
+                AppendF32LE(out, v);
+        break;
+    }
+}
+
+bool DecodeEdit(Fields& in, EditRecord& edit) {
+    const uint8_t kind = in.u8();
+    if (kind < 1 || kind > 4)
+        return false;
+    edit.kind = static_cast<EditKind>(kind);
+    const uint32_t selected = in.u32();
+    std::string_view bits;
+    if (!in.take((static_cast<size_t>(selected) + 7) / 8, bits))
+        return false;
+    edit.selection.resize(selected);
+    for (size_t i = 0; i < selected; ++i)
+        edit.selection[i] = (static_cast<unsigned char>(bits[i / 8]) >> (i % 8)) & 1u;
+    switch (edit.kind) {
+    case EditKind::MovePoints: {
+        const uint32_t frames = in.count(8);
+        edit.moves.resize(frames);
+        for (FrameMoves& moves : edit.moves) {
+            moves.frame = in.i32();
+            moves.points.resize(in.count(20));
+            for (PointMove& p : moves.points) {
+                p.index = in.u32();
+                p.before.x = in.f32();
+                p.before.z = in.f32();
+                p.after.x = in.f32();
+                p.after.z = in.f32();
+            }
+        }
+        break;
+    }
+    case EditKind::AddFrame:
+    case EditKind::InsertFrame:
+        edit.frame = in.i32();
+        break;
+    case EditKind::DeleteFrame:
+        edit.frame = in.i32();
+        edit.deleted.resize(in.count(12));
+        for (threeval& p : edit.deleted) {
+            p.x = in.f32();
+            p.y = in.f32();
+            p.z = in.f32();
+        }
+        break;
+    }
+    return in.finished();
+}
+
+// The piece at the front of bytes: Whole, Torn (runs past the end or its
+// checksum fails and it is the last thing in the file), or Damaged.
+enum class Piece { Whole, Torn, Damaged };
+
+bool AllZero(std::string_view bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == 0; });
+}
+
+Piece ReadPiece(std::string_view bytes, std::string_view& payload, size_t& length) {
+    if (bytes.size() < 8)
+        return Piece::Torn;
+    const uint32_t n = LoadU32LE(bytes.data());
+    if (n != ~LoadU32LE(bytes.data() + 4) || n > kMaxPiece)
+        // A torn append leaves garbage or zeros only at the very end.
+        return AllZero(bytes) ? Piece::Torn : Piece::Damaged;
+    length = size_t{n} + 16;
+    if (bytes.size() < length)
+        return Piece::Torn;
+    if (LoadU64LE(bytes.data() + 8 + n) != Checksum64(bytes.substr(0, size_t{n} + 8)))
+        return bytes.size() == length || AllZero(bytes) ? Piece::Torn : Piece::Damaged;
+    payload = bytes.substr(8, n);
+    return Piece::Whole;
+}
+
+} // namespace
+
+std::string EncodeJournalHeader(const JournalHeader& header) {
+    std::string payload;
+    AppendU32LE(payload, static_cast<uint32_t>(header.documentPath.size()));
+    payload += header.documentPath;
+    AppendU64LE(payload, header.base.size);
+    payload.append(reinterpret_cast<const char*>(header.base.hash.data()), header.base.hash.size());
+    AppendU64LE(payload, static_cast<uint64_t>(header.createdMs));
+    return std::string(kMagic) + Framed(payload);
+}
+
+std::string EncodeJournalRecord(const JournalRecord& record) {
+    std::string payload;
+    payload.push_back(static_cast<char>(record.op));
+    AppendU64LE(payload, record.id);
+    AppendU64LE(payload, static_cast<uint64_t>(record.timeMs));
+    EncodeEdit(payload, record.edit);
+    return Framed(payload);
+}
+
+JournalContents ParseJournal(std::string_view bytes) {
+    JournalContents contents;
+    if (bytes.size() < kMagic.size()) {
+        if (bytes != kMagic.substr(0, bytes.size()))
+            throw JournalError("it is not a recovery journal");
+        return contents; // torn before its first step was written
+    }
+    if (bytes.substr(0, kMagic.size()) != kMagic)
+        throw JournalError("it is not a recovery journal");
+    size_t at = kMagic.size();
+    std::string_view payload;
+    size_t length = 0;
+    switch (ReadPiece(bytes.substr(at), payload, length)) {
+    case Piece::Torn:
+        return contents;
+    case Piece::Damaged:
+        throw JournalError("its header is damaged");
+    case Piece::Whole:
+        break;
+    }
+    {
+        Fields in(payload);
+        std::string_view path;
+        const uint32_t pathLength = in.u32();
+        in.take(pathLength, path);
+        contents.header.documentPath = std::string(path);
+        contents.header.base.size = in.u64();
+        std::string_view hash;
+        if (in.take(contents.header.base.hash.size(), hash))
+            std::copy(hash.begin(), hash.end(), contents.header.base.hash.begin());
+        contents.header.createdMs = static_cast<int64_t>(in.u64());
+        if (!in.finished() || contents.header.documentPath.empty())
+            throw JournalError("its header is damaged");
+    }
+    contents.hasHeader = true;
+    at += length;
+    contents.validLength = at;
+    while (at < bytes.size()) {
+        const size_t number = contents.records.size() + 1;
+        const Piece piece = ReadPiece(bytes.substr(at), payload, length);
+        if (piece == Piece::Torn)
+            break;
+        if (piece == Piece::Damaged)
+            throw JournalError("step " + std::to_string(number) + " is damaged");
+        Fields in(payload);
+        JournalRecord record;
+        const uint8_t op = in.u8();
+        record.id = in.u64();
+        record.timeMs = static_cast<int64_t>(in.u64());
+        if (op < 1 || op > 3 || !in.ok() || !DecodeEdit(in, record.edit))
+            throw JournalError("step " + std::to_string(number) + " is damaged");
+        record.op = static_cast<JournalOp>(op);
+        contents.records.push_back(std::move(record));
+        at += length;
+        contents.validLength = at;
+    }
+    return contents;
+}
+
+JournalContents ReadJournal(std::string_view path) {
+    QFile file(ToFsPath(path));
+    if (!IsRegularFile(path) || !file.open(QIODevice::ReadOnly))
+        throw FileError("Could not read '" + ToNativeSeparators(path) + "': " +
+                        (file.exists() && !IsRegularFile(path) ? std::string("not a regular file")
+                                                               : EncodeText(file.errorString())));
+    const QByteArray bytes = file.readAll();
+    try {
+        return ParseJournal({bytes.constData(), static_cast<size_t>(bytes.size())});
+    } catch (const JournalError& error) {
+        throw JournalError("The recovery journal '" + ToNativeSeparators(path) +
+                           "' cannot be read: " + error.text());
+    }
+}
+
+JournalWriter::JournalWriter() = default;
+JournalWriter::~JournalWriter() = default;
+
+void JournalWriter::start(std::string path, JournalHeader header) {
+    file_.reset();
+    path_ = std::move(path);
+    header_ = std::move(header);
+    adopting_ = false;
+}
+
+void JournalWriter::adopt(std::string path, const JournalHeader& header, uint64_t validLength) {
+    start(std::move(path), header);
+    adopting_ = true;
+    adoptLength_ = validLength;
+}
+
+void JournalWriter::append(const JournalRecord& record) {
+    if (!header_)
+        return;
+    std::string bytes;
+    if (!file_) {
+        if (adopting_) {
+            file_ = std::make_unique<AppendFile>(path_);
+            file_->truncate(adoptLength_); // a torn step goes before the next one
+        } else {
+            QFile::remove(ToFsPath(path_));
+            file_ = std::make_unique<AppendFile>(path_);
+            bytes = EncodeJournalHeader(*header_);
+        }
+    }
+    bytes += EncodeJournalRecord(record);
+    file_->append(bytes);
+}
+
+void JournalWriter::discard() {
+    if (file_ || adopting_)
+        QFile::remove(ToFsPath(path_));
+    file_.reset();
+    header_.reset();
+    adopting_ = false;
+}
+
+namespace {
+
+constexpr const char* kJournalSuffix = ".qfj";
+constexpr const char* kLockSuffix = ".lock";
+
+std::unique_ptr<QLockFile> LockFor(const QString& lockPath) {
+    auto lock = std::make_unique<QLockFile>(lockPath);
+    lock->setStaleLockTime(0); // stale only when its editor no longer runs
+    return lock;
+}
+
+} // namespace
+
+RecoverySession::RecoverySession(std::string folder) : folder_(std::move(folder)) {
+    if (!QDir().mkpath(ToFsPath(folder_)))
+        throw FileError("Could not create the recovery folder '" + ToNativeSeparators(folder_) +
+                        "'");
+    if (!folder_.empty() && !IsPathSeparator(folder_.back()))
+        folder_ += kPathSeparator;
+    name_ = QDateTime::currentDateTimeUtc().toString("yyyyMMdd-HHmmss-zzz").toStdString() + "-" +
+            std::to_string(QCoreApplication::applicationPid());
+    lock_ = LockFor(ToFsPath(folder_ + name_ + kLockSuffix));
+    if (!lock_->tryLock(0))
+        throw FileError("Could not lock the recovery folder '" + ToNativeSeparators(folder_) +
+                        "'");
+}
+
+RecoverySession::~RecoverySession() = default;
+
+std::string RecoverySession::journalPath() const {
+    return folder_ + name_ + kJournalSuffix;
+}
+
+std::vector<OrphanJournal> RecoverySession::claimOrphans() const {
+    QDir dir(ToFsPath(folder_));
+    const QFileInfoList journals =
+        dir.entryInfoList({QString("*") + kJournalSuffix}, QDir::Files, QDir::Time);
+    std::vector<OrphanJournal> orphans;
+    for (const QFileInfo& journal : journals) {
+        const std::string path = FromFsPath(journal.absoluteFilePath());
+        if (path == journalPath())
+            continue;
+        const QString lockPath =
+            journal.absolutePath() + "/" + journal.completeBaseName() + kLockSuffix;
+        std::shared_ptr<QLockFile> lock = LockFor(lockPath);
+        if (lock->tryLock(0))
+            orphans.push_back({path, std::move(lock)});
+    }
+    return orphans;
+}
+
+void RecoverySession::release(OrphanJournal& orphan) {
+    if (orphan.lock)
+        orphan.lock->unlock(); // removes its lock file
+    orphan.lock.reset();
+}
+
+} // namespace qfa

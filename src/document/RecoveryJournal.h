@@ -1,0 +1,135 @@
+#pragma once
+// The recovery journal: while a document has unsaved changes, every step of
+// its history is appended to a small file of our own and synced, so that
+// after a crash the next start can open the file again and replay the steps.
+//
+// Layout (little-endian throughout):
+//   header  "QFAJRNL1", u32 n, u32 ~n, n bytes, u64 checksum of all before it
+//           the n bytes: u32 path length, path, u64 size and 16-byte XXH3 hash
+//           of the file the steps start from, i64 creation time (ms since 1970)
+//   record  u32 n, u32 ~n, n bytes, u64 checksum of the three; repeated
+//           the n bytes: u8 op, u64 step id, i64 time (ms since 1970), u8 kind,
+//           u32 selection size and its bits (LSB first), then by kind:
+//           MovePoints  u32 frames; each: i32 frame, u32 points; each point:
+//                       u32 index, f32 x and z before, f32 x and z after
+//           AddFrame    i32 frame that was current
+//           InsertFrame i32 frame
+//           DeleteFrame i32 frame, u32 points, each f32 x, y, z
+// A record torn by a crash while it was written is the last in the file and
+// is ignored; any other damage refuses the whole journal.
+
+#include "document/EditRecord.h"
+#include "platform/AppendFile.h"
+#include "platform/ContentHash.h"
+#include "platform/Errors.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QLockFile;
+
+namespace qfa {
+
+// How a step changed the document: done (pushed), taken back, or done again.
+// Undo applies the record's edit backwards, Do and Redo forwards.
+enum class JournalOp : uint8_t { Do = 1, Undo = 2, Redo = 3 };
+
+struct JournalHeader {
+    std::string documentPath; // the open file, as the document names it
+    ContentId base;           // that file as opened or last saved
+    int64_t createdMs = 0;
+};
+
+struct JournalRecord {
+    JournalOp op = JournalOp::Do;
+    uint64_t id = 0;     // the step, so that an undo can find the step it takes back
+    int64_t timeMs = 0;  // when the step completed
+    EditRecord edit;
+};
+
+struct JournalContents {
+    bool hasHeader = false; // false: the journal was torn before its first step
+    JournalHeader header;
+    std::vector<JournalRecord> records;
+    uint64_t validLength = 0; // bytes up to the end of the last whole record
+};
+
+// A journal that is not one, or is damaged anywhere but in a torn last record.
+class JournalError : public Error {
+public:
+    using Error::Error;
+};
+
+std::string EncodeJournalHeader(const JournalHeader& header);
+std::string EncodeJournalRecord(const JournalRecord& record);
+// Throws JournalError with the reason ("record 3 is damaged").
+JournalContents ParseJournal(std::string_view bytes);
+// Reads and parses the file; FileError when it cannot be read, JournalError
+// naming the file when it is damaged.
+JournalContents ReadJournal(std::string_view path);
+
+// Writes one journal. Nothing is written until the first step: a document
+// whose history is clean has no journal.
+class JournalWriter {
+public:
+    JournalWriter();
+    ~JournalWriter();
+
+    // The journal to write for the document; an older one at `path` is removed
+    // at the first append.
+    void start(std::string path, JournalHeader header);
+    // Goes on with an existing journal after its last whole record.
+    void adopt(std::string path, const JournalHeader& header, uint64_t validLength);
+    // Appends the step and syncs it; the header goes first into a new file.
+    // Throws FileError.
+    void append(const JournalRecord& record);
+    // Removes the file, if any, and forgets it. Quiet when there is nothing.
+    void discard();
+    // start() or adopt() ran since the last discard().
+    bool started() const { return header_.has_value(); }
+    // The file exists: a step has been written.
+    bool written() const { return file_ != nullptr; }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    std::optional<JournalHeader> header_;
+    std::unique_ptr<AppendFile> file_;
+    uint64_t adoptLength_ = 0;
+    bool adopting_ = false;
+};
+
+// A journal left by an editor that is no longer running, and this editor's
+// claim on it: while `lock` is held, no other editor takes it.
+struct OrphanJournal {
+    std::string path;
+    std::shared_ptr<QLockFile> lock;
+};
+
+// This editor's place in the per-user recovery folder: a name of its own and a
+// lock on it held while the editor runs, so that another editor never takes
+// its journal for an orphan.
+class RecoverySession {
+public:
+    // Creates the folder when missing; throws FileError when it cannot.
+    explicit RecoverySession(std::string folder);
+    ~RecoverySession();
+
+    // Where this editor writes its journal.
+    std::string journalPath() const;
+    // Journals whose editor is no longer running, newest first, each claimed.
+    std::vector<OrphanJournal> claimOrphans() const;
+    // Gives up a claimed orphan's lock and removes its lock file.
+    static void release(OrphanJournal& orphan);
+
+private:
+    std::string folder_;
+    std::string name_;
+    std::unique_ptr<QLockFile> lock_;
+};
+
+} // namespace qfa

@@ -1,0 +1,227 @@
+// Unsaved work: the question before it goes, the recovery journal while it
+// exists, and its recovery after a crash.
+
+#include "forms/TfrmMain.h"
+
+#include "platform/Errors.h"
+#include "platform/Paths.h"
+#include "platform/Text.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSlider>
+#include <QToolButton>
+#include <QUndoStack>
+
+#include <algorithm>
+#include <utility>
+
+namespace qfa {
+
+namespace {
+
+int64_t NowMs() {
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+QString FileNameOf(const std::string& path) {
+    return QFileInfo(ToFsPath(path)).fileName();
+}
+
+} // namespace
+
+bool TfrmMain::ConfirmDroppingChanges() {
+    if (!HasUnsavedChanges())
+        return true;
+    endMoves(); // an edit in progress is a step of its own before anything goes
+    switch (prompts_.ask("Save changes to " + FileNameOf(state_.document.fileName) + "?",
+                         "QFA editor", Question::SaveDiscardCancel)) {
+    case Answer::Save:
+        return saveOpenFile();
+    case Answer::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TfrmMain::SessionEnding(bool mayAsk) {
+    if (!HasUnsavedChanges() || !mayAsk)
+        return true; // unasked, the journal brings the changes back next time
+    if (!ConfirmDroppingChanges())
+        return false;
+    // Don't Save: the journal goes when the program does.
+    dropJournalAtQuit_ = HasUnsavedChanges();
+    return true;
+}
+
+void TfrmMain::AboutToQuit() {
+    if (dropJournalAtQuit_)
+        journal_.discard();
+}
+
+void TfrmMain::closeDocument() {
+    ResetForLoad(state_.document, LoadMode::Document);
+    clearHistory();
+    refreshAfterLoad();
+    showNoFile();
+}
+
+void TfrmMain::noteOpenedContents(std::optional<ContentId> contents) {
+    openedContents_ = std::move(contents);
+    journalFailed_ = false;
+}
+
+void TfrmMain::journalStep(JournalOp op, const RecordedEdit* step) {
+    dropJournalAtQuit_ = false; // a new step after Don't Save is worth keeping
+    if (replaying_ || !step || !recovery_ || journalFailed_)
+        return;
+    if (!HasUnsavedChanges()) {
+        // Back where the file stands (or nothing that can be saved).
+        journal_.discard();
+        return;
+    }
+    if (!journal_.started()) {
+        if (!openedContents_)
+            return; // nothing known to start from
+        journal_.start(recovery_->journalPath(),
+                       {state_.document.fileName, *openedContents_, NowMs()});
+    }
+    try {
+        journal_.append({op, step->journalId, NowMs(), step->edit()});
+    } catch (const FileError& error) {
+        journalFailed_ = true;
+        journal_.discard();
+        prompts_.showMessage(DecodeText("Unsaved changes are no longer kept for recovery after a "
+                                        "crash: " +
+                                        error.text() + "\nSave your work to keep it."));
+    }
+}
+
+void TfrmMain::OfferRecovery() {
+    if (!recovery_ && !state_.recoveryDir.empty())
+        recovery_ = std::make_unique<RecoverySession>(state_.recoveryDir);
+    if (!recovery_)
+        return;
+    for (OrphanJournal& orphan : recovery_->claimOrphans()) {
+        JournalContents contents;
+        try {
+            contents = ReadJournal(orphan.path);
+        } catch (const Error& error) {
+            // Kept aside under another name, so that it is not offered again.
+            const std::string kept = orphan.path + ".damaged";
+            QFile::remove(ToFsPath(kept));
+            const bool moved = QFile::rename(ToFsPath(orphan.path), ToFsPath(kept));
+            RecoverySession::release(orphan);
+            prompts_.showMessage(
+                DecodeText(error.text() + "\nNothing was recovered. The journal was kept as '" +
+                           ToNativeSeparators(moved ? kept : orphan.path) + "'."));
+            continue;
+        }
+        if (contents.records.empty()) {
+            // Torn before its first step reached the disk: nothing to recover.
+            QFile::remove(ToFsPath(orphan.path));
+            RecoverySession::release(orphan);
+            continue;
+        }
+        const QString when = QDateTime::fromMSecsSinceEpoch(contents.records.back().timeMs)
+                                 .toString("yyyy-MM-dd HH:mm");
+        const QString question =
+            QString("QFA editor was closed with unsaved changes to %1 (%2 edits, last at %3). "
+                    "Recover them?")
+                .arg(DecodeText(PathForMessage(contents.header.documentPath,
+                                               state_.document.gameDir)))
+                .arg(contents.records.size())
+                .arg(when);
+        const Answer answer = prompts_.ask(question, "QFA editor", Question::RecoverDiscard);
+        if (answer != Answer::Recover) {
+            if (answer == Answer::Discard)
+                QFile::remove(ToFsPath(orphan.path));
+            RecoverySession::release(orphan);
+            continue;
+        }
+        recoverJournal(orphan, contents);
+        return; // one document at a time; the others are offered next start
+    }
+}
+
+void TfrmMain::recoverJournal(OrphanJournal& orphan, const JournalContents& contents) {
+    const std::string& path = contents.header.documentPath;
+    std::string problem;
+    if (!IsRegularFile(path)) {
+        problem = PathForMessage(path, state_.document.gameDir) + " can no longer be opened";
+    } else {
+        std::exception_ptr loadError;
+        try {
+            LoadObjectFile(path, LoadMode::Document);
+        } catch (const LoadError&) {
+            loadError = std::current_exception(); // shown once the steps are back
+        }
+        if (!btnSaveAs->isEnabled() || !openedContents_ || *openedContents_ != contents.header.base)
+            problem = PathForMessage(path, state_.document.gameDir) +
+                      " has changed since the edits were made";
+        else if (!replayJournal(contents, problem))
+            problem = PathForMessage(path, state_.document.gameDir) + ": " + problem;
+        if (problem.empty()) {
+            // The journal goes on from its last whole step, under this editor.
+            journal_.adopt(orphan.path, contents.header, contents.validLength);
+            adopted_.push_back(std::move(orphan));
+            updateModifiedMark();
+            if (loadError)
+                std::rethrow_exception(loadError);
+            return;
+        }
+    }
+    closeDocument();
+    RecoverySession::release(orphan); // the journal stays where it is
+    prompts_.showMessage(DecodeText("Nothing was recovered: " + problem +
+                                    ". The recovery journal was kept: '" +
+                                    ToNativeSeparators(orphan.path) + "'"));
+}
+
+bool TfrmMain::replayJournal(const JournalContents& contents, std::string& problem) {
+    // Each place of the history: the step it holds and whether it runs inverted.
+    std::vector<std::pair<uint64_t, bool>> places;
+    const auto at = [&](int index, uint64_t id, bool inverted) {
+        return index >= 0 && static_cast<size_t>(index) < places.size() &&
+               places[static_cast<size_t>(index)] == std::pair{id, inverted};
+    };
+    replaying_ = true;
+    replayShown_ = ShownAfterReplay{};
+    size_t number = 0;
+    for (const JournalRecord& record : contents.records) {
+        ++number;
+        const bool forward = record.op != JournalOp::Undo;
+        if (!EditFits(state_.document, record.edit, forward)) {
+            problem = "edit " + std::to_string(number) + " does not fit the file";
+            break;
+        }
+        const int index = history->index();
+        nextStepId_ = std::max(nextStepId_, record.id + 1);
+        if (record.op == JournalOp::Undo && at(index - 1, record.id, false)) {
+            history->undo();
+        } else if (record.op == JournalOp::Redo && at(index, record.id, false)) {
+            history->redo();
+        } else if (record.op == JournalOp::Redo && at(index - 1, record.id, true)) {
+            history->undo(); // takes back the inverted step: the edit runs forwards
+        } else {
+            // A step of its own: done now (forwards, or inverted for an undo of a
+            // step from before the journal began).
+            auto step = std::make_unique<RecordedEdit>(editContext_, record.edit, false, !forward);
+            step->journalId = record.id;
+            history->push(step.release());
+            places.resize(static_cast<size_t>(history->index()) - 1);
+            places.emplace_back(record.id, !forward);
+        }
+    }
+    replaying_ = false;
+    if (problem.empty() && replayShown_.any) {
+        const ShownAfterReplay shown = std::move(replayShown_);
+        showEdit({shown.frame, shown.selection, shown.frameCountChanged});
+    }
+    return problem.empty();
+}
+
+} // namespace qfa

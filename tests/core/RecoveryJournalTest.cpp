@@ -1,0 +1,323 @@
+// The recovery journal's format, its writer and the locks that keep two
+// editors from taking each other's journal; the content hash that ties a
+// journal to its file.
+
+#include "document/RecoveryJournal.h"
+#include "platform/ContentHash.h"
+#include "platform/LineReader.h"
+#include "platform/Paths.h"
+#include "support/TempDir.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLockFile>
+#include <QSysInfo>
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <limits>
+
+namespace qfa {
+namespace {
+
+using test::ReadFile;
+using test::TempDir;
+
+JournalHeader Header() {
+    JournalHeader header;
+    header.documentPath = "C:\\brenix\\anims\\walk\xe9.qfa"; // bytes as the document names it
+    header.base.size = 123456;
+    for (size_t i = 0; i < header.base.hash.size(); ++i)
+        header.base.hash[i] = static_cast<uint8_t>(i * 17 + 3);
+    header.createdMs = 1765958400123;
+    return header;
+}
+
+// One record of each kind, with values a text round trip would lose.
+std::vector<JournalRecord> Records() {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    JournalRecord move{JournalOp::Do, 1, 1765958401000, {}};
+    move.edit.kind = EditKind::MovePoints;
+    move.edit.selection = {true, false, true, true, false, false, false, false, true}; // 9 bits
+    move.edit.moves = {{0, {{0, {0.1f, -0.0f}, {0.14f, 5.12f}}, {2, {nan, 1e-40f}, {3, 4}}}},
+                       {7, {{19, {1, 2}, {3, 4}}}}};
+    JournalRecord add{JournalOp::Undo, 2, 1765958402000, {}};
+    add.edit.kind = EditKind::AddFrame;
+    add.edit.frame = 3;
+    JournalRecord insert{JournalOp::Redo, 3, 1765958403000, {}};
+    insert.edit.kind = EditKind::InsertFrame;
+    insert.edit.frame = 0;
+    insert.edit.selection = {false};
+    JournalRecord remove{JournalOp::Do, 400, 1765958404000, {}};
+    remove.edit.kind = EditKind::DeleteFrame;
+    remove.edit.frame = 2;
+    remove.edit.deleted = {{1.5f, -2, 3.25f, 0, 0, 0}, {0, 0, -0.0f, 0, 0, 0}};
+    return {move, add, insert, remove};
+}
+
+// Bit for bit, so that NaN, -0 and denormals count.
+bool SameFloat(float a, float b) {
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
+
+void ExpectSameRecord(const JournalRecord& a, const JournalRecord& b) {
+    EXPECT_EQ(a.op, b.op);
+    EXPECT_EQ(a.id, b.id);
+    EXPECT_EQ(a.timeMs, b.timeMs);
+    EXPECT_EQ(a.edit.kind, b.edit.kind);
+    EXPECT_EQ(a.edit.selection, b.edit.selection);
+    EXPECT_EQ(a.edit.frame, b.edit.frame);
+    ASSERT_EQ(a.edit.moves.size(), b.edit.moves.size());
+    for (size_t f = 0; f < a.edit.moves.size(); ++f) {
+        const FrameMoves& x = a.edit.moves[f];
+        const FrameMoves& y = b.edit.moves[f];
+        EXPECT_EQ(x.frame, y.frame);
+        ASSERT_EQ(x.points.size(), y.points.size());
+        for (size_t i = 0; i < x.points.size(); ++i) {
+            EXPECT_EQ(x.points[i].index, y.points[i].index);
+            EXPECT_TRUE(SameFloat(x.points[i].before.x, y.points[i].before.x));
+            EXPECT_TRUE(SameFloat(x.points[i].before.z, y.points[i].before.z));
+            EXPECT_TRUE(SameFloat(x.points[i].after.x, y.points[i].after.x));
+            EXPECT_TRUE(SameFloat(x.points[i].after.z, y.points[i].after.z));
+        }
+    }
+    ASSERT_EQ(a.edit.deleted.size(), b.edit.deleted.size());
+    for (size_t i = 0; i < a.edit.deleted.size(); ++i) {
+        EXPECT_TRUE(SameFloat(a.edit.deleted[i].x, b.edit.deleted[i].x));
+        EXPECT_TRUE(SameFloat(a.edit.deleted[i].y, b.edit.deleted[i].y));
+        EXPECT_TRUE(SameFloat(a.edit.deleted[i].z, b.edit.deleted[i].z));
+    }
+}
+
+std::string Journal(size_t records, std::vector<size_t>* ends = nullptr) {
+    std::string bytes = EncodeJournalHeader(Header());
+    if (ends)
+        ends->push_back(bytes.size());
+    const std::vector<JournalRecord> all = Records();
+    for (size_t i = 0; i < records; ++i) {
+        bytes += EncodeJournalRecord(all[i % all.size()]);
+        if (ends)
+            ends->push_back(bytes.size());
+    }
+    return bytes;
+}
+
+TEST(RecoveryJournal, EveryKindOfStepReadsBackBitForBit) {
+    const JournalContents contents = ParseJournal(Journal(4));
+    ASSERT_TRUE(contents.hasHeader);
+    EXPECT_EQ(contents.header.documentPath, Header().documentPath);
+    EXPECT_EQ(contents.header.base, Header().base);
+    EXPECT_EQ(contents.header.createdMs, Header().createdMs);
+    ASSERT_EQ(contents.records.size(), 4u);
+    for (size_t i = 0; i < 4; ++i)
+        ExpectSameRecord(contents.records[i], Records()[i]);
+    EXPECT_EQ(contents.validLength, Journal(4).size());
+}
+
+// A crash can stop the journal at any byte: every prefix reads as the whole
+// steps it holds, and a prefix that ends inside the header holds none.
+TEST(RecoveryJournal, AJournalCutAtAnyByteGivesItsWholeStepsOnly) {
+    std::vector<size_t> ends;
+    const std::string whole = Journal(6, &ends);
+    for (size_t length = 0; length <= whole.size(); ++length) {
+        SCOPED_TRACE("cut at " + std::to_string(length));
+        const JournalContents contents = ParseJournal(std::string_view(whole).substr(0, length));
+        size_t whole_steps = 0;
+        while (whole_steps + 1 < ends.size() && ends[whole_steps + 1] <= length)
+            ++whole_steps;
+        EXPECT_EQ(contents.hasHeader, length >= ends[0]);
+        EXPECT_EQ(contents.records.size(), length >= ends[0] ? whole_steps : 0);
+        EXPECT_EQ(contents.validLength, length >= ends[0] ? ends[whole_steps] : 0);
+    }
+}
+
+TEST(RecoveryJournal, DamageIsRefusedWithItsReasonUnlessItIsATornLastStep) {
+    std::vector<size_t> ends;
+    const std::string whole = Journal(4, &ends);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* problem; // nullptr: read, with `steps` steps
+        size_t steps;
+    };
+    const auto flipped = [&](size_t at) {
+        std::string bytes = whole;
+        bytes[at] = static_cast<char>(bytes[at] ^ 0x20);
+        return bytes;
+    };
+    const Case cases[] = {
+        {"another file", "PK\x03\x04 not a journal at all", "it is not a recovery journal", 0},
+        {"header damaged", flipped(20), "its header is damaged", 0},
+        {"second step damaged", flipped(ends[1] + 10), "step 2 is damaged", 0},
+        {"second step's length damaged", flipped(ends[1] + 1), "step 2 is damaged", 0},
+        {"last step damaged: torn", flipped(ends[3] + 10), nullptr, 3},
+        {"zeros after the last step: torn", whole + std::string(300, '\0'), nullptr, 4},
+        {"zeros over the last step: torn",
+         whole.substr(0, ends[3]) + std::string(whole.size() - ends[3], '\0'), nullptr, 3},
+        {"garbage after the last step: torn", whole + "\x05\x00\x00", nullptr, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.problem) {
+            try {
+                ParseJournal(c.bytes);
+                ADD_FAILURE() << "read a damaged journal";
+            } catch (const JournalError& error) {
+                EXPECT_EQ(error.text(), c.problem);
+            }
+        } else {
+            EXPECT_EQ(ParseJournal(c.bytes).records.size(), c.steps);
+        }
+    }
+}
+
+TEST(RecoveryJournal, ReadJournalNamesTheFileItCannotRead) {
+    TempDir dir;
+    const std::string path = dir.write("bad.qfj", "QFAJRNL1 and then nonsense of some length");
+    try {
+        ReadJournal(path);
+        ADD_FAILURE() << "read a damaged journal";
+    } catch (const JournalError& error) {
+        EXPECT_EQ(error.text(),
+                  "The recovery journal '" + path + "' cannot be read: its header is damaged");
+    }
+    EXPECT_THROW(ReadJournal(dir.path("missing.qfj")), FileError);
+}
+
+TEST(JournalWriter, WritesNothingBeforeTheFirstStepAndRemovesWhatItWrote) {
+    TempDir dir;
+    const std::string path = dir.path("j.qfj");
+    JournalWriter writer;
+    writer.start(path, Header());
+    EXPECT_TRUE(writer.started());
+    EXPECT_FALSE(test::Exists(path));
+    const std::vector<JournalRecord> records = Records();
+    writer.append(records[0]);
+    writer.append(records[1]);
+    EXPECT_EQ(ReadFile(path), EncodeJournalHeader(Header()) + EncodeJournalRecord(records[0]) +
+                                  EncodeJournalRecord(records[1]));
+    writer.discard();
+    EXPECT_FALSE(test::Exists(path));
+    EXPECT_FALSE(writer.started());
+    writer.append(records[2]); // not started: nothing
+    EXPECT_FALSE(test::Exists(path));
+}
+
+TEST(JournalWriter, AStartReplacesAnOlderJournalAtTheSamePath) {
+    TempDir dir;
+    const std::string path = dir.write("j.qfj", Journal(3));
+    JournalWriter writer;
+    writer.start(path, Header());
+    writer.append(Records()[3]);
+    EXPECT_EQ(ReadFile(path), EncodeJournalHeader(Header()) + EncodeJournalRecord(Records()[3]));
+}
+
+TEST(JournalWriter, AnAdoptedJournalDropsItsTornStepAndGoesOn) {
+    TempDir dir;
+    std::vector<size_t> ends;
+    const std::string whole = Journal(3, &ends);
+    const std::string path = dir.write("j.qfj", whole.substr(0, ends[3] - 5)); // third step torn
+    const JournalContents contents = ReadJournal(path);
+    ASSERT_EQ(contents.records.size(), 2u);
+    JournalWriter writer;
+    writer.adopt(path, contents.header, contents.validLength);
+    writer.append(Records()[3]);
+    const JournalContents after = ReadJournal(path);
+    ASSERT_EQ(after.records.size(), 3u);
+    ExpectSameRecord(after.records[2], Records()[3]);
+    EXPECT_EQ(after.validLength, test::ReadFile(path).size());
+}
+
+TEST(JournalWriter, AFolderItCannotWriteInIsAFileError) {
+    TempDir dir;
+    JournalWriter writer;
+    writer.start(dir.path("no such folder") + "/j.qfj", Header());
+    EXPECT_THROW(writer.append(Records()[0]), FileError);
+}
+
+TEST(RecoverySession, EditorsNeverClaimEachOthersJournalsButDoClaimAnOrphan) {
+    TempDir dir;
+    const std::string folder = dir.path("recovery");
+    RecoverySession first(folder);
+    RecoverySession second(folder);
+    EXPECT_NE(first.journalPath(), second.journalPath());
+    JournalWriter writer;
+    writer.start(first.journalPath(), Header());
+    writer.append(Records()[0]);
+    EXPECT_TRUE(second.claimOrphans().empty()) << "the first editor is running";
+
+    // An editor that was killed leaves its lock file behind, naming a process
+    // that no longer runs.
+    const std::string orphan = dir.write("recovery/20260101-000000-000-1.qfj", Journal(1));
+    {
+        QFile lock(ToFsPath(folder + "/20260101-000000-000-1.lock"));
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        lock.write("999999999\n" + QCoreApplication::applicationName().toUtf8() + "\n" +
+                   QSysInfo::machineHostName().toUtf8() + "\n");
+    }
+    std::vector<OrphanJournal> claimed = second.claimOrphans();
+    ASSERT_EQ(claimed.size(), 1u);
+    EXPECT_EQ(claimed[0].path, orphan);
+    EXPECT_TRUE(first.claimOrphans().empty()) << "claimed by the second editor";
+    RecoverySession::release(claimed[0]);
+    EXPECT_EQ(first.claimOrphans().size(), 1u) << "released";
+}
+
+TEST(ContentHash, AFileReadThroughTheLineReaderHashesAsItsBytes) {
+    TempDir dir;
+    std::string bytes;
+    for (int i = 0; bytes.size() < (3u << 20) / 2; ++i) // past the reader's 1 MB block
+        bytes += std::to_string(i * 7) + " 0.5 1.25\r\n";
+    const std::string path = dir.write("big.qfa", bytes);
+    LineReader reader;
+    ASSERT_TRUE(reader.open(path));
+    ContentHasher hasher;
+    reader.hashBytesInto(&hasher);
+    std::string_view line;
+    bool tooLong = false;
+    while (reader.next(line, tooLong)) {
+    }
+    EXPECT_EQ(hasher.result(), IdentifyBytes(bytes));
+    EXPECT_EQ(IdentifyFile(path), IdentifyBytes(bytes));
+    EXPECT_EQ(IdentifyFile(path).size, bytes.size());
+    EXPECT_NE(IdentifyBytes(bytes), IdentifyBytes(bytes.substr(1)));
+    EXPECT_THROW(IdentifyFile(dir.path("missing")), FileError);
+}
+
+TEST(EditFits, FrameCommandsNeverReachPastTheFramesOrLeaveNone) {
+    Document three;
+    three.frames.assign(3, Frame(2));
+    Document one;
+    struct Case {
+        EditKind kind;
+        int32_t frame;
+        bool forward;
+        const Document& document;
+        bool fits;
+    };
+    const Case cases[] = {
+        {EditKind::AddFrame, 0, true, one, true},      {EditKind::AddFrame, 0, false, one, false},
+        {EditKind::AddFrame, 2, false, three, true},   {EditKind::InsertFrame, 2, true, three, true},
+        {EditKind::InsertFrame, 3, true, three, false}, {EditKind::InsertFrame, 2, false, three, false},
+        {EditKind::InsertFrame, 1, false, three, true}, {EditKind::DeleteFrame, 2, true, three, true},
+        {EditKind::DeleteFrame, 0, true, one, false},  {EditKind::DeleteFrame, 3, false, three, true},
+        {EditKind::DeleteFrame, 4, false, three, false}, {EditKind::DeleteFrame, -1, false, three, false},
+    };
+    for (const Case& c : cases) {
+        EditRecord edit;
+        edit.kind = c.kind;
+        edit.frame = c.frame;
+        EXPECT_EQ(EditFits(c.document, edit, c.forward), c.fits)
+            << static_cast<int>(c.kind) << " " << c.frame << " " << c.forward;
+    }
+    EditRecord move;
+    move.moves = {{2, {}}};
+    EXPECT_TRUE(EditFits(three, move, true));
+    move.moves = {{3, {}}};
+    EXPECT_FALSE(EditFits(three, move, false));
+}
+
+} // namespace
+} // namespace qfa
