@@ -1,0 +1,281 @@
+// Recovery after a crash: while there are unsaved changes a journal in the
+// per-user folder holds every step; the next start offers it back.
+
+#include "EditScript.h"
+#include "EditorFixture.h"
+#include "document/RecoveryJournal.h"
+#include "document/TextFormat.h"
+#include "platform/AtomicFile.h"
+#include "platform/Paths.h"
+
+#include <QAction>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QListWidget>
+#include <QToolButton>
+#include <QUndoStack>
+
+#include <map>
+
+namespace qfa::test {
+namespace {
+
+using Kind = ScriptedPrompts::Shown::Kind;
+
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+// Every file under a folder and its bytes.
+std::map<QString, std::string> Snapshot(const std::string& folder) {
+    std::map<QString, std::string> files;
+    QDirIterator it(ToFsPath(folder), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files[path] = ReadFile(FromFsPath(path));
+    }
+    return files;
+}
+
+class Recovery : public EditorFixture {
+protected:
+    void SetUp() override {
+        EditorFixture::SetUp();
+        writeStandardGame();
+        startEditor();
+        open("anims/walk.qfa");
+    }
+
+    std::string recoveryDir() const { return dir.path("recovery"); }
+    std::string walk() const { return gamePath("anims/walk.qfa"); }
+
+    void startEditor() {
+        state = MainState{};
+        state.recoveryDir = recoveryDir();
+        start();
+    }
+    // The editor dies: its window goes without closing, as in a crash.
+    void crashAndRestart(std::deque<Answer> answers) {
+        forms = Forms{};
+        prompts.log.clear();
+        prompts.answers = std::move(answers);
+        startEditor();
+    }
+    QStringList journals() const {
+        return QDir(Q(recoveryDir())).entryList({"*.qfj"}, QDir::Files);
+    }
+    Points filePoints(const std::string& path) const {
+        Document d;
+        ReadObjectFile(d, path, LoadMode::Document);
+        return PointsOf(d);
+    }
+};
+
+TEST_F(Recovery, ARestartRecoversEveryStepAndUndoTakesThemBackOneByOne) {
+    const auto game = Snapshot(gameDir());
+    EditScript script(main(), prompts, 7);
+    for (int i = 0; i < 40; ++i)
+        script.step();
+    const Points expected = PointsOf(state.document);
+    ASSERT_NE(expected, filePoints(walk()));
+    EXPECT_EQ(journals().size(), 1);
+    EXPECT_EQ(Snapshot(gameDir()), game) << "the journal is not in the game folder";
+
+    crashAndRestart({Answer::Recover});
+    const std::vector<QString> questions = prompts.texts(Kind::Question);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_TRUE(questions[0].startsWith("QFA editor was closed with unsaved changes to " +
+                                        Q(ToNativeSeparators("anims/walk.qfa")) + " ("))
+        << questions[0].toStdString();
+    EXPECT_TRUE(questions[0].endsWith("). Recover them?"));
+    EXPECT_EQ(PointsOf(state.document), expected);
+    EXPECT_EQ(state.document.fileName, walk());
+    EXPECT_TRUE(shownTitle().endsWith("*"));
+    EXPECT_TRUE(main().btnSave->isEnabled());
+    EXPECT_EQ(static_cast<int>(state.document.frames.size()) - 1, main().trcFrame->maximum());
+    while (main().history->canUndo())
+        main().btnUndoClick();
+    EXPECT_EQ(PointsOf(state.document), filePoints(walk()));
+    EXPECT_FALSE(shownTitle().endsWith("*"));
+    EXPECT_TRUE(journals().empty()) << "back where the file stands";
+    EXPECT_EQ(Snapshot(gameDir()), game);
+}
+
+// Steps undone past a save were made before the journal began: they come back
+// as steps of their own, and the recovered history leads back to the saved file.
+TEST_F(Recovery, UndoPastASaveAndRedoAfterItAreRecovered) {
+    EditScript script(main(), prompts, 11);
+    for (int i = 0; i < 6; ++i)
+        script.step();
+    main().mniAddToEnd->trigger();
+    main().mniInsert->trigger();
+    prompts.answers = {Answer::Yes};
+    main().btnSaveClick();
+    ASSERT_TRUE(journals().empty());
+    const Points saved = filePoints(walk());
+    main().btnUndoClick();
+    main().btnUndoClick();
+    main().btnRedoClick();
+    main().lstItems->item(3)->setSelected(true);
+    main().NudgeSelected(2, 0);
+    main().mniAddToEnd->trigger();
+    main().btnUndoClick();
+    const Points expected = PointsOf(state.document);
+
+    crashAndRestart({Answer::Recover});
+    EXPECT_EQ(PointsOf(state.document), expected);
+    int undone = 0;
+    for (; main().history->canUndo(); ++undone)
+        main().btnUndoClick();
+    EXPECT_EQ(PointsOf(state.document), saved);
+    EXPECT_FALSE(shownTitle().endsWith("*"));
+    // And forward again, to where the crash left it; the add undone before the
+    // crash is still there to redo.
+    for (int i = 0; i < undone; ++i)
+        main().btnRedoClick();
+    EXPECT_EQ(PointsOf(state.document), expected);
+    main().btnRedoClick();
+    EXPECT_EQ(state.document.frames.size(), expected.size() + 1);
+}
+
+TEST_F(Recovery, RecoveredStepsGoOnInTheJournalAndSurviveASecondCrash) {
+    EditScript script(main(), prompts, 3);
+    for (int i = 0; i < 5; ++i)
+        script.step();
+    crashAndRestart({Answer::Recover});
+    EditScript more(main(), prompts, 4);
+    for (int i = 0; i < 5; ++i)
+        more.step();
+    const Points expected = PointsOf(state.document);
+    crashAndRestart({Answer::Recover});
+    EXPECT_EQ(PointsOf(state.document), expected);
+    EXPECT_EQ(journals().size(), 1);
+}
+
+TEST_F(Recovery, DiscardRemovesTheJournalAndOpensNothing) {
+    main().mniAddToEnd->trigger();
+    const auto game = Snapshot(gameDir());
+    crashAndRestart({Answer::Discard});
+    EXPECT_EQ(prompts.texts(Kind::Question).size(), 1u);
+    EXPECT_TRUE(journals().empty());
+    EXPECT_EQ(main().windowTitle(), "QFA editor");
+    EXPECT_EQ(Snapshot(gameDir()), game);
+    crashAndRestart({});
+    EXPECT_TRUE(prompts.log.empty()) << "asked once only";
+}
+
+TEST_F(Recovery, AFileThatChangedRecoversNothingAndKeepsTheJournal) {
+    main().mniAddToEnd->trigger();
+    writeGameFile("anims/walk.qfa", FigureAnimation(2)); // changed by someone else
+    forms = Forms{};
+    const QStringList left = journals();
+    ASSERT_EQ(left.size(), 1);
+    crashAndRestart({Answer::Recover});
+    const std::vector<QString> messages = prompts.texts(Kind::Message);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].contains("has changed since the edits were made"))
+        << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QDir::toNativeSeparators(Q(recoveryDir()) + "/" + left[0])));
+    EXPECT_EQ(journals(), left) << "nothing is destroyed";
+    EXPECT_EQ(main().windowTitle(), "QFA editor");
+    EXPECT_EQ(ReadFile(walk()), FigureAnimation(2));
+}
+
+TEST_F(Recovery, ADamagedJournalIsSetAsideWithItsReason) {
+    main().mniAddToEnd->trigger();
+    forms = Forms{};
+    const QString path = Q(recoveryDir()) + "/" + journals()[0];
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.seek(20);
+    file.write("XX");
+    file.close();
+    crashAndRestart({});
+    const std::vector<QString> messages = prompts.texts(Kind::Message);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].contains("cannot be read: its header is damaged"));
+    EXPECT_TRUE(QFile::exists(path + ".damaged"));
+    EXPECT_TRUE(journals().empty());
+}
+
+TEST_F(Recovery, ASecondEditorNeverClaimsTheJournalOfOneThatRuns) {
+    main().mniAddToEnd->trigger();
+    ASSERT_EQ(journals().size(), 1);
+    ScriptedPrompts secondPrompts;
+    MainState secondState;
+    secondState.recoveryDir = recoveryDir();
+    Forms second = CreateForms(secondState, secondPrompts);
+    second.frmMain->showAtStart();
+    EXPECT_TRUE(secondPrompts.log.empty());
+    EXPECT_EQ(journals().size(), 1);
+    second = Forms{};
+    main().mniAddToEnd->trigger(); // the first goes on with its journal
+    crashAndRestart({Answer::Recover});
+    EXPECT_EQ(state.document.frames.size(), 5u);
+}
+
+TEST_F(Recovery, NoJournalIsLeftBySaveOrCloseOrWhileTheHistoryIsClean) {
+    struct Case {
+        const char* name;
+        std::function<void()> end;
+    };
+    const Case cases[] = {
+        {"saved", [&] {
+             prompts.answers = {Answer::Yes};
+             main().btnSaveClick();
+         }},
+        {"undone to the file", [&] { main().btnUndoClick(); }},
+        {"closed with Don't Save", [&] {
+             prompts.answers = {Answer::Discard};
+             main().close();
+         }},
+        {"closed with Save", [&] {
+             prompts.answers = {Answer::Save};
+             main().close();
+         }},
+        {"session ended with Don't Save", [&] {
+             prompts.answers = {Answer::Discard};
+             EXPECT_TRUE(main().SessionEnding(true));
+             EXPECT_EQ(journals().size(), 1) << "until the program quits";
+             main().AboutToQuit();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        crashAndRestart({});
+        open("anims/walk.qfa");
+        main().mniAddToEnd->trigger();
+        ASSERT_EQ(journals().size(), 1);
+        c.end();
+        EXPECT_TRUE(journals().empty());
+        WriteFileAtomically(walk(), FigureAnimation(3));
+    }
+    // A session that ends without leave to ask keeps it for the next start.
+    crashAndRestart({});
+    open("anims/walk.qfa");
+    main().mniAddToEnd->trigger();
+    EXPECT_TRUE(main().SessionEnding(false));
+    main().AboutToQuit();
+    EXPECT_EQ(journals().size(), 1);
+}
+
+TEST_F(Recovery, AJournalThatCannotBeWrittenIsToldOnceAndEditingGoesOn) {
+    // A folder where this editor's journal would go.
+    const QStringList locks = QDir(Q(recoveryDir())).entryList({"*.lock"}, QDir::Files);
+    ASSERT_EQ(locks.size(), 1);
+    const QString name = QString(locks[0]).replace(".lock", ".qfj");
+    ASSERT_TRUE(QDir(Q(recoveryDir())).mkdir(name));
+    main().mniAddToEnd->trigger();
+    main().mniAddToEnd->trigger();
+    const std::vector<QString> messages = prompts.texts(Kind::Message);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].startsWith("Unsaved changes are no longer kept for recovery after a "
+                                       "crash: Could not write"))
+        << messages[0].toStdString();
+    EXPECT_EQ(state.document.frames.size(), 5u);
+    EXPECT_TRUE(shownTitle().endsWith("*"));
+}
+
+} // namespace
+} // namespace qfa::test
