@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+namespace qfa::test {
+// The editor run by the crash recovery test, to be killed (CrashRecoveryTest.cpp).
+int RunEditChild(const QStringList& arguments);
+} // namespace qfa::test
+
 namespace {
 // The offscreen platform says so whenever a window is raised; nothing to see.
 void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
@@ -18,6 +23,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(QuietHandler);
     QApplication app(argc, argv);
+    if (app.arguments().value(1) == "--edit-child")
+        return qfa::test::RunEditChild(app.arguments());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
