@@ -11,7 +11,10 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +80,69 @@ TEST(QtPrompts, AMessageLongerThanTheScreenScrollsWithOkInView) {
         EXPECT_TRUE(screen.contains(seen.ok)) << c.name;
         EXPECT_TRUE(seen.box.contains(seen.ok)) << c.name;
         EXPECT_EQ(seen.scrolls, c.scrolls) << c.name;
+    }
+}
+
+// The questions that guard unsaved work, as the user meets them: their
+// buttons, the default that Enter takes, and what Escape or closing means.
+TEST(QtPrompts, TheUnsavedWorkQuestionsHaveTheirButtonsDefaultsAndEscape) {
+    struct Case {
+        const char* name;
+        Question question;
+        QStringList buttons;
+        std::function<void(QMessageBox&)> act;
+        Answer expected;
+    };
+    const auto key = [](int k) {
+        return [k](QMessageBox& box) { QTest::keyClick(&box, static_cast<Qt::Key>(k)); };
+    };
+    const auto click = [](const char* text) {
+        return [text](QMessageBox& box) {
+            for (QAbstractButton* b : box.buttons())
+                if (b->text().remove('&') == text)
+                    b->click();
+        };
+    };
+    const Case cases[] = {
+        {"Enter saves", Question::SaveDiscardCancel, {"Save", "Don't Save", "Cancel"},
+         key(Qt::Key_Return), Answer::Save},
+        {"Escape cancels", Question::SaveDiscardCancel, {"Save", "Don't Save", "Cancel"},
+         key(Qt::Key_Escape), Answer::Cancel},
+        {"Don't Save", Question::SaveDiscardCancel, {"Save", "Don't Save", "Cancel"},
+         click("Don't Save"), Answer::Discard},
+        {"Enter recovers", Question::RecoverDiscard, {"Recover", "Discard"},
+         key(Qt::Key_Return), Answer::Recover},
+        {"Discard", Question::RecoverDiscard, {"Recover", "Discard"}, click("Discard"),
+         Answer::Discard},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList buttons;
+        bool closesOnEscape = true;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            for (QAbstractButton* b : box->buttons())
+                buttons << b->text().remove('&');
+            if (c.question == Question::RecoverDiscard) {
+                // Escape does not throw the journal away: the box stays.
+                QTest::keyClick(box, Qt::Key_Escape);
+                closesOnEscape = !box->isVisible();
+            }
+            c.act(*box);
+            if (box->isVisible())
+                box->done(0);
+        });
+        QtPrompts prompts;
+        const Answer answer = prompts.ask("Save changes to walk.qfa?", "QFA editor", c.question);
+        EXPECT_EQ(answer, c.expected);
+        buttons.sort();
+        QStringList expected = c.buttons;
+        expected.sort();
+        EXPECT_EQ(buttons, expected);
+        if (c.question == Question::RecoverDiscard)
+            EXPECT_FALSE(closesOnEscape);
     }
 }
 
