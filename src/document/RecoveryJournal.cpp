@@ -12,6 +12,7 @@
 #include <QLockFile>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 
 namespace qfa {
@@ -349,8 +350,12 @@ RecoverySession::RecoverySession(std::string folder) : folder_(std::move(folder)
                         "'");
     if (!folder_.empty() && !IsPathSeparator(folder_.back()))
         folder_ += kPathSeparator;
+    // Unique among running editors by the process; a counter keeps two sessions
+    // of one process apart (an editor restarted within the same millisecond).
+    static std::atomic<unsigned> sessions{0};
     name_ = QDateTime::currentDateTimeUtc().toString("yyyyMMdd-HHmmss-zzz").toStdString() + "-" +
-            std::to_string(QCoreApplication::applicationPid());
+            std::to_string(QCoreApplication::applicationPid()) + "-" +
+            std::to_string(sessions++);
     lock_ = LockFor(ToFsPath(folder_ + name_ + kLockSuffix));
     if (!lock_->tryLock(0))
         throw FileError("Could not lock the recovery folder '" + ToNativeSeparators(folder_) +
