@@ -2,8 +2,8 @@
 // - one step's record appended and synced, with journals of 10 and 10,000
 //   steps before it, against the same bytes appended to a file of the same
 //   length with a plain write and the same sync (and against 2 ms);
-// - a whole drag on the real window with its journal step, against the same
-//   drag without a journal;
+// - a whole drag on the real window with its journal step, against a frame at
+//   60 Hz (the same drag without a journal is measured beside it);
 // - recovering 1,000 edits at start-up, against loading the file.
 
 #include "RatioReport.h"
@@ -78,12 +78,16 @@ struct Editor {
     qfa::MainState state;
     qfa::Forms forms;
 
-    explicit Editor(bool journal) {
-        if (journal)
-            state.recoveryDir = game->recovery;
+    // recoveryDir: where the journal goes and where one left before is
+    // recovered from; empty: no journal.
+    explicit Editor(const std::string& recoveryDir) {
+        state.recoveryDir = recoveryDir;
         forms = qfa::CreateForms(state, prompts);
         forms.frmMain->show();
     }
+    // As at start-up: takes this editor's place in the recovery folder and
+    // recovers a journal left there.
+    void startRecovery() { forms.frmMain->OfferRecovery(); }
     void open() {
         forms.frmMain->LoadObjectFile(game->animation, qfa::LoadMode::Document);
         forms.frmMain->lstItems->selectAll(); // every drag moves the whole figure
@@ -150,7 +154,8 @@ void BM_PlainAppendAndSync(benchmark::State& state) {
 BENCHMARK(BM_PlainAppendAndSync)->Arg(10)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void Drags(benchmark::State& state, bool journal) {
-    Editor editor(journal);
+    Editor editor(journal ? game->dir.filePath("drags").toStdString() : std::string());
+    editor.startRecovery(); // an empty folder: nothing to recover
     editor.open();
     int n = 0;
     for (auto _ : state) {
@@ -172,10 +177,10 @@ BENCHMARK(BM_DragWithoutJournal)->Unit(benchmark::kMicrosecond);
 void Starts(benchmark::State& state, bool recover) {
     for (auto _ : state) {
         state.PauseTiming();
-        auto editor = std::make_unique<Editor>(recover);
+        auto editor = std::make_unique<Editor>(recover ? game->recovery : std::string());
         state.ResumeTiming();
         if (recover)
-            editor->forms.frmMain->OfferRecovery();
+            editor->startRecovery();
         else
             editor->open();
         state.PauseTiming();
@@ -203,7 +208,8 @@ int main(int argc, char** argv) {
     game = &g;
     {
         // A journal of 1,000 drags left by an editor that did not close.
-        Editor editor(true);
+        Editor editor(g.recovery);
+        editor.startRecovery();
         editor.open();
         for (int n = 0; n < kRecoveredEdits; ++n)
             editor.drag((n * 84) % kFrames, 3 + n % 5);
@@ -215,8 +221,9 @@ int main(int argc, char** argv) {
          {"journal step, 10,000 before it / plain append and sync", "BM_JournalAppend/10000",
           "BM_PlainAppendAndSync/10000", 0, 1.5},
          {"journal step, 10,000 before it / 2 ms", "BM_JournalAppend/10000", "", 2e6, 1.0},
-         {"drag with its journal step / drag without (84,000 frames)", "BM_DragWithJournal",
-          "BM_DragWithoutJournal", 0, 10.0},
+         // The sync is the disk's own time; the drag must still fit in a frame at 60 Hz.
+         {"drag with its journal step / 16.7 ms (84,000 frames)", "BM_DragWithJournal", "",
+          16.7e6, 1.0},
          {"recovering 1,000 edits / loading the file (84,000 frames)", "BM_Recover1000Edits",
           "BM_LoadFile", 0, 1.2}});
     game = nullptr;
