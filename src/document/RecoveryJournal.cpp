@@ -383,6 +383,16 @@ std::vector<OrphanJournal> RecoverySession::claimOrphans() const {
         if (lock->tryLock(0))
             orphans.push_back({path, std::move(lock)});
     }
+    // Locks left by editors that ended without unlocking and had no journal.
+    for (const QFileInfo& left : dir.entryInfoList({QString("*") + kLockSuffix}, QDir::Files)) {
+        const QString journal = left.absolutePath() + "/" + left.completeBaseName() + kJournalSuffix;
+        if (!QFileInfo::exists(journal) && FromFsPath(left.absoluteFilePath()) !=
+                                               folder_ + name_ + kLockSuffix) {
+            const std::unique_ptr<QLockFile> stale = LockFor(left.absoluteFilePath());
+            if (stale->tryLock(0))
+                stale->unlock(); // removes it
+        }
+    }
     return orphans;
 }
 

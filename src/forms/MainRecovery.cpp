@@ -129,11 +129,12 @@ void TfrmMain::OfferRecovery() {
         const QString when = QDateTime::fromMSecsSinceEpoch(contents.records.back().timeMs)
                                  .toString("yyyy-MM-dd HH:mm");
         const QString question =
-            QString("QFA editor was closed with unsaved changes to %1 (%2 edits, last at %3). "
+            QString("QFA editor was closed with unsaved changes to %1 (%2 %3, last at %4). "
                     "Recover them?")
                 .arg(DecodeText(PathForMessage(contents.header.documentPath,
                                                state_.document.gameDir)))
                 .arg(contents.records.size())
+                .arg(contents.records.size() == 1 ? "edit" : "edits")
                 .arg(when);
         const Answer answer = prompts_.ask(question, "QFA editor", Question::RecoverDiscard);
         if (answer != Answer::Recover) {

@@ -9,6 +9,7 @@
 #include "support/TempDir.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLockFile>
 #include <QSysInfo>
@@ -263,6 +264,20 @@ TEST(RecoverySession, EditorsNeverClaimEachOthersJournalsButDoClaimAnOrphan) {
     EXPECT_TRUE(first.claimOrphans().empty()) << "claimed by the second editor";
     RecoverySession::release(claimed[0]);
     EXPECT_EQ(first.claimOrphans().size(), 1u) << "released";
+
+    // A lock left without a journal by an editor that did not unlock it is
+    // removed; the running editors' locks stay.
+    const QString leftLock = ToFsPath(folder + "/20260101-000000-000-2.lock");
+    {
+        QFile lock(leftLock);
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        lock.write("999999998\n" + QCoreApplication::applicationName().toUtf8() + "\n" +
+                   QSysInfo::machineHostName().toUtf8() + "\n");
+    }
+    first.claimOrphans();
+    EXPECT_FALSE(QFile::exists(leftLock));
+    EXPECT_EQ(QDir(ToFsPath(folder)).entryList({"*.lock"}, QDir::Files).size(), 2)
+        << "the two running editors' own";
 }
 
 TEST(ContentHash, AFileReadThroughTheLineReaderHashesAsItsBytes) {
