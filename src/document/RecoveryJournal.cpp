@@ -133,6 +133,9 @@ bool DecodeEdit(Fields& in, EditRecord& edit) {
     std::string_view bits;
     if (!in.take((static_cast<size_t>(selected) + 7) / 8, bits))
         return false;
+    // Bits past the selection's end are never written: set, they mean damage.
+    if (selected % 8 != 0 && (static_cast<unsigned char>(bits.back()) >> (selected % 8)) != 0)
+        return false;
     edit.selection.resize(selected);
     for (size_t i = 0; i < selected; ++i)
         edit.selection[i] = (static_cast<unsigned char>(bits[i / 8]) >> (i % 8)) & 1u;
