@@ -34,8 +34,8 @@ public:
     // application's title.
     virtual void errorBox(const QString& text) = 0;
     // Open and save dialogs; nothing when cancelled. The open dialog accepts
-    // names of files that do not exist; the save dialog does not ask before
-    // replacing a file.
+    // names of files that do not exist; the save dialog asks before it takes
+    // the name of a file that exists.
     virtual std::optional<QString> openFileName(const FileDialogSettings& settings) = 0;
     virtual std::optional<QString> saveFileName(const FileDialogSettings& settings) = 0;
     // The folder chooser; nothing when cancelled.

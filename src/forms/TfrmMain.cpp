@@ -68,7 +68,10 @@ TfrmMain::TfrmMain(MainState& state, Prompts& prompts)
     buildHistory();
     buildEditingKeys();
     qApp->installEventFilter(this); // the window sees every key before its controls do
-    prompts_.beforeModal = [this] { gestureInterrupted(); };
+    prompts_.beforeModal = [this] {
+        gestureInterrupted();
+        holdPlaybackForBox();
+    };
     Guarded([this] { FormCreate(); });
 }
 
@@ -202,6 +205,7 @@ void TfrmMain::connectHandlers() {
 }
 
 void TfrmMain::Guarded(const std::function<void()>& handler) {
+    ++handlersRunning_;
     try {
         handler();
     } catch (const std::exception& error) {
@@ -209,6 +213,10 @@ void TfrmMain::Guarded(const std::function<void()>& handler) {
     } catch (...) {
         prompts_.errorBox(QString());
     }
+    // Playback held while a box was open goes on once the handler that asked
+    // is done with the answer.
+    if (--handlersRunning_ == 0)
+        resumePlaybackAfterBox();
 }
 
 void TfrmMain::showError(const std::exception& error) {
@@ -301,6 +309,13 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == this && type == QEvent::WindowBlocked) {
         Guarded([this] { gestureInterrupted(); }); // a modal box took the mouse
+        return false;
+    }
+    if (watched == this && type == QEvent::WindowUnblocked) {
+        // A box closed that no handler of this window opened (one from the
+        // application object): playback held for it goes on.
+        if (handlersRunning_ == 0)
+            resumePlaybackAfterBox();
         return false;
     }
     if (watched == this && type == QEvent::WindowDeactivate) {

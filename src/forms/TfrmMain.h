@@ -186,6 +186,9 @@ private:
     void setEditText(const QString& text);
     // Sets the track bar's maximum and, with it, its tick interval.
     void setFrameRange(int maximum);
+    // Playback stands still while a box or dialog is open, and goes on after.
+    void holdPlaybackForBox();
+    void resumePlaybackAfterBox();
     void paintScene(const Selection& selected);
     void setListSelection(const Selection& selected);
     void showError(const std::exception& error);
@@ -217,7 +220,9 @@ private:
     EditContext editContext_;   // the history's way to the document and the window
     PendingMoves pendingMoves_; // the drag, turn or nudge run in progress
     bool startupDone_ = false;
-    int rotateFromX_ = 0; // where the horizontal travel of a turn is measured from
+    int handlersRunning_ = 0;   // Guarded handlers on the stack
+    bool playbackHeld_ = false; // playing, but held while a box is open
+    int rotateFromX_ = 0;       // where the horizontal travel of a turn is measured from
     // Drag origins belong to one frame; a drag that meets origins of another
     // frame, or never refreshed after a pan press, takes fresh ones first.
     int32_t dragOriginsFrame_ = -1;
