@@ -158,13 +158,13 @@ void TfrmMain::NudgeSelected(int dx, int dy) {
         RefreshDragOrigins(document, selected, true); // the run starts where the points stand
         nudge_ = NudgeRun{true, document.currentFrame, selected, 0, 0};
     }
-    // The travel adds up, and every step is a drag from the run's start by the
-    // whole of it: one-pixel steps one at a time could stick on points stored a
-    // hair below their pixel.
+    // The travel adds up, and every step moves the points from where the run
+    // began by the whole of it, exactly and without a snap: x is mirrored on
+    // screen (right lowers it), z points up.
     nudge_.dx += dx;
     nudge_.dy += dy;
     noteMovesBeforeStep(selected);
-    DragSelected(document, state_.view, selected, ScreenPoint{0, 0}, nudge_.dx, nudge_.dy);
+    qfa::NudgeSelected(document, selected, -nudge_.dx, -nudge_.dy);
     dragOriginsFrame_ = document.currentFrame;
     dragOriginsStale_ = false;
     lstItemsClick(imgMain);

@@ -155,7 +155,8 @@ public:
 
     // Keyboard editing.
     // Moves the selected points of the current frame by (dx, dy) view pixels
-    // more; a run of nudges is one drag from where the run began.
+    // more (1/25 of a unit each, no snap); a run of nudges is one step of the
+    // history, measured from where the run began.
     void NudgeSelected(int dx, int dy);
     // The window's own keys, which win over the control that has focus.
     static bool IsWindowKey(const QKeyEvent* key);

@@ -144,27 +144,34 @@ TEST_F(Keys, TheFrameBoxTakesSpaceDigitsCommaAndPeriodButNotTheOthers) {
     EXPECT_EQ(w.edtFrame->text(), "12");
 }
 
-TEST_F(Keys, ARunOfNudgesIsOneDragFromWhereTheRunBegan) {
+// A nudge adds 1/25 of a unit (Shift: 10/25) to the one coordinate of its
+// arrow, without a snap to the pixel grid; a drag would snap both.
+TEST_F(Keys, ANudgeMovesOneCoordinateByAnExactStepAndARunIsOneEdit) {
     openGrid(2);
-    // Point 6 off its pixel: x a hair below 0.04, in column 137; z 0.6.
-    point(6).x = 0.04f;
-    point(6).z = 0.6f;
+    // The demo's Head, between pixels on both axes.
+    point(6).x = 0.08f;
+    point(6).z = 5.16f;
     const threeval start = point(6);
     main().trcFrameChange();
-    click(QPoint(137, 186));
-    EXPECT_EQ(QApplication::focusWidget(), main().imgMain) << "a press gives the view the keys";
-    ASSERT_EQ(main().lstItems->selectedItems().size(), 1);
-    ASSERT_TRUE(main().lstItems->item(6)->isSelected());
-    for (int i = 0; i < 3; ++i)
-        key(Qt::Key_Right);
-    key(Qt::Key_Up, Qt::ShiftModifier);
-    EXPECT_EQ(point(6).x, DraggedX(start.x, 3));
-    EXPECT_EQ(point(6).z, DraggedZ(start.z, -10));
-    EXPECT_EQ(point(6).y, start.y);
+    main().lstItems->item(6)->setSelected(true);
+    main().imgMain->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), main().imgMain);
+
+    key(Qt::Key_Right); // right on screen lowers x
+    EXPECT_EQ(point(6).x, 0.04f);
+    EXPECT_EQ(point(6).z, start.z) << "the other coordinate stays as it was";
+    key(Qt::Key_Right);
+    key(Qt::Key_Right);
+    EXPECT_FLOAT_EQ(point(6).x, -0.04f);
+    EXPECT_EQ(point(6).z, start.z);
+    key(Qt::Key_Up, Qt::ShiftModifier); // up raises z, ten steps
+    EXPECT_FLOAT_EQ(point(6).z, 5.56f);
+    EXPECT_FLOAT_EQ(point(6).x, -0.04f);
     key(Qt::Key_Left);
     key(Qt::Key_Down);
-    EXPECT_EQ(point(6).x, DraggedX(start.x, 2));
-    EXPECT_EQ(point(6).z, DraggedZ(start.z, -9));
+    EXPECT_EQ(point(6).x, 0.0f);
+    EXPECT_FLOAT_EQ(point(6).z, 5.52f);
+    EXPECT_EQ(point(6).y, start.y);
     const threeval nudged = point(6);
 
     key(Qt::Key_Z, Qt::ControlModifier);
@@ -174,6 +181,14 @@ TEST_F(Keys, ARunOfNudgesIsOneDragFromWhereTheRunBegan) {
     EXPECT_EQ(point(6).x, nudged.x);
     EXPECT_EQ(point(6).z, nudged.z);
     EXPECT_EQ(main().history->count(), 1);
+
+    // Steps back to where the run began give the stored value back, bit for bit.
+    key(Qt::Key_A);
+    const threeval before = point(6);
+    for (Qt::Key k : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down})
+        key(k);
+    EXPECT_EQ(point(6).x, before.x);
+    EXPECT_EQ(point(6).z, before.z);
 }
 
 TEST_F(Keys, ARunEndsWithAPressAnotherKeyOrAChangeOfFrameOrSelection) {
@@ -210,9 +225,8 @@ TEST_F(Keys, ARunEndsWithAPressAnotherKeyOrAChangeOfFrameOrSelection) {
         key(Qt::Key_Right);
         key(Qt::Key_A); // any other key ends the run
         EXPECT_EQ(main().history->count(), c.steps);
-        // A new run starts from where the point stands: one pixel, by the drag
-        // rule, from a position stored a hair below its pixel.
-        EXPECT_EQ(point(6).x, c.steps == 1 ? DraggedX(1.0f, 2) : DraggedX(DraggedX(1.0f, 1), 1));
+        // A new run starts from where the point stands: two steps in all.
+        EXPECT_NEAR(point(6).x, 0.92f, 1e-6);
     }
     // Nothing selected: the arrows move nothing.
     openGrid(2);
