@@ -187,12 +187,16 @@ void TfrmMain::showCoordinates(const Selection& selected) {
             z = frame[i].z;
             break;
         }
+    // Rounded to fit the panel; the exact value in the tooltip.
     const std::pair<const char*, float> shown[] = {{"x: ", x}, {"y: ", y}, {"z: ", z}};
     for (size_t i = 0; i < 3; ++i) {
-        const QString text =
-            shown[i].first + QString::fromStdString(FloatToShortStr(shown[i].second));
+        const QString label = shown[i].first;
+        const QString text = label + QString::fromStdString(FloatToRoundedStr(shown[i].second, 4));
         if (sttCoordinates[i]->text() != text)
             sttCoordinates[i]->setText(text);
+        const QString exact = label + QString::fromStdString(FloatToShortStr(shown[i].second));
+        if (sttCoordinates[i]->toolTip() != exact)
+            sttCoordinates[i]->setToolTip(exact);
     }
 }
 

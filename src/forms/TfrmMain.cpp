@@ -152,6 +152,7 @@ void TfrmMain::buildLayout() {
         auto* panel = new QLabel(text, sttBottom);
         panel->setFixedWidth(75);
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panel->setToolTip(text);
         sttBottom->addWidget(panel);
         sttCoordinates[static_cast<size_t>(panelIndex++)] = panel;
     }

@@ -259,6 +259,20 @@ TEST_F(Keys, TheStatusPanelsShowTheFirstSelectedPointOfTheCurrentFrame) {
     EXPECT_EQ(panels(), (Texts{"x: 0.0", "y: 0.0", "z: 0.0"}));
 }
 
+TEST_F(Keys, TheStatusPanelsShowFourDecimalsAtMostAndTheExactValueInTheTooltip) {
+    openGrid(1);
+    point(6).x = 0.21751288f;
+    point(6).y = -5.0f;
+    point(6).z = 5.1200004f;
+    main().lstItems->item(6)->setSelected(true);
+    using Texts = std::vector<QString>;
+    EXPECT_EQ(panels(), (Texts{"x: 0.2175", "y: -5.0", "z: 5.12"}));
+    Texts tips;
+    for (QLabel* panel : main().sttCoordinates)
+        tips.push_back(panel->toolTip());
+    EXPECT_EQ(tips, (Texts{"x: 0.21751288", "y: -5.0", "z: 5.1200004"}));
+}
+
 TEST_F(Keys, TheOnionSkinShowsWhatTheScenePainterDrawsWithIt) {
     openGrid(3);
     main().trcFrame->setValue(1);

@@ -5,8 +5,10 @@
 #include "EditorFixture.h"
 
 #include "document/NameTables.h"
+#include "document/TextFormat.h"
 #include "forms/ColumnMenu.h"
 #include "forms/DesktopHandlers.h"
+#include "platform/Conversions.h"
 #include "platform/Paths.h"
 
 #include <QApplication>
@@ -253,6 +255,36 @@ TEST_F(Windows, HelpFallsBackToTheHtmlPagesWhereNothingCanShowTheChmFile) {
         const std::vector<QString> expected =
             c.opened.isEmpty() ? std::vector<QString>{} : std::vector<QString>{c.opened};
         EXPECT_EQ(prompts.texts(Kind::Desktop), expected);
+    }
+}
+
+// A coordinate shows rounded to four decimals (the exact value is in the
+// tooltip), and every value of the demo's animations fits its panel.
+TEST_F(Windows, TheCoordinatePanelsFitEveryValueOfTheDemo) {
+    writeStandardGame();
+    start();
+    for (QLabel* panel : main().sttCoordinates) {
+        const QFontMetrics fm(panel->font());
+        // A label with a frame and no indent set keeps half an "x" from its edge.
+        const int room = panel->contentsRect().width() - fm.horizontalAdvance('x') / 2;
+        const QString label = panel->text().left(3); // "x: "
+        const auto fits = [&](const QString& text) { return fm.horizontalAdvance(text) <= room; };
+        EXPECT_FALSE(fits(label + "-0.21751288")) << "a value in full would be cut";
+        size_t values = 0;
+        for (const char* name :
+             {"bow.qfa", "jump.qfa", "kick.qfa", "run.qfa", "walk.qfa", "wave.qfa"}) {
+            Document d;
+            ASSERT_TRUE(ReadObjectFile(d, std::string(QFA_SOURCE_DIR) + "/demo/anims/" + name,
+                                       LoadMode::Document));
+            for (const Frame& frame : d.frames)
+                for (const threeval& p : frame) {
+                    const float v = label[0] == 'x' ? p.x : label[0] == 'y' ? p.y : p.z;
+                    const QString text = label + QString::fromStdString(FloatToRoundedStr(v, 4));
+                    EXPECT_TRUE(fits(text)) << name << ": " << text.toStdString();
+                    ++values;
+                }
+        }
+        EXPECT_GT(values, 0u);
     }
 }
 
