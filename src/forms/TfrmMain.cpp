@@ -134,6 +134,7 @@ void TfrmMain::buildLayout() {
     btnPlay->setCheckable(true);
     btnPlay->setIcon(icons::Play());
     btnPlay->setIconSize(QSize(16, 16));
+    btnPlay->setToolTip("Play");
     edtFrame = new QLineEdit(this);
     edtFrame->setGeometry(266, 334, 41, 21);
     lblOutof = new QLabel("/1", this);

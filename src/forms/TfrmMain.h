@@ -25,6 +25,7 @@ class QListWidget;
 class QMenu;
 class QAction;
 class QKeyEvent;
+class QKeySequence;
 class QPushButton;
 class QSlider;
 class QStatusBar;
@@ -40,6 +41,9 @@ class TfrmSetup;
 class TfrmRestore;
 class TfrmMessage;
 struct MenuEntry;
+
+// A button's tooltip that names its key: "Undo (Ctrl+Z)".
+QString HintWithKey(const QString& name, const QKeySequence& keys);
 
 // The width in pixels of the slider's groove, as its style lays it out.
 int GrooveWidth(const QSlider& slider);

@@ -6,6 +6,7 @@
 
 #include "document/TextFormat.h"
 #include "forms/ColumnMenu.h"
+#include "forms/Icons.h"
 #include "forms/ImageView.h"
 #include "view/Scene.h"
 
@@ -15,12 +16,16 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSlider>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QUndoStack>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <tuple>
 
 namespace qfa::test {
 namespace {
@@ -273,12 +278,66 @@ TEST_F(Keys, TheStatusPanelsShowFourDecimalsAtMostAndTheExactValueInTheTooltip) 
     EXPECT_EQ(tips, (Texts{"x: 0.21751288", "y: -5.0", "z: 5.1200004"}));
 }
 
+// Each toolbar button names its key, and the key named is one the window has.
+TEST_F(Keys, EveryToolbarButtonNamesItsKeyInItsTooltip) {
+    openGrid(1);
+    TfrmMain& w = main();
+    const struct {
+        QToolButton* button;
+        const char* tip;
+    } cases[] = {
+        {w.btnLoad, "Open (Ctrl+O)"},
+        {w.btnSave, "Save (Ctrl+S)"},
+        {w.btnSaveAs, "Save as (Ctrl+Shift+S)"},
+        {w.btnUndo, "Undo (Ctrl+Z)"},
+        {w.btnRedo, "Redo (Ctrl+Y)"},
+        {w.btnOnion, "Onion skin (O)"},
+        {w.btnRestore, "Restore"},
+        {w.btnHelp, "Help (F1)"},
+        {w.btnPlay, "Play (Space)"},
+    };
+    std::vector<QKeySequence> windowKeys;
+    for (QAction* action : w.actions())
+        for (const QKeySequence& keys : action->shortcuts())
+            windowKeys.push_back(keys);
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.button->toolTip(), c.tip);
+        const QString tip = c.button->toolTip();
+        const qsizetype open = tip.indexOf('(');
+        if (open < 0)
+            continue;
+        const QKeySequence keys(tip.mid(open + 1).chopped(1), QKeySequence::NativeText);
+        EXPECT_NE(std::find(windowKeys.begin(), windowKeys.end(), keys), windowKeys.end()) << c.tip;
+    }
+    // The table holds every button of the toolbar.
+    EXPECT_EQ(w.pnlTop->findChildren<QToolButton*>().size(), std::size(cases) - 1);
+}
+
+// Undo and redo are curved arrows: the style's straight ones read as frame steps.
+TEST_F(Keys, UndoAndRedoShowCurvedArrowsNotTheStylesStraightOnes) {
+    openGrid(1);
+    TfrmMain& w = main();
+    const auto image = [](const QIcon& icon) { return icon.pixmap(22, 22).toImage(); };
+    for (auto [button, theme, ours, straight] :
+         {std::tuple{w.btnUndo, "edit-undo", icons::Undo(), QStyle::SP_ArrowBack},
+          std::tuple{w.btnRedo, "edit-redo", icons::Redo(), QStyle::SP_ArrowForward}}) {
+        SCOPED_TRACE(theme);
+        ASSERT_FALSE(button->icon().isNull());
+        if (QIcon::hasThemeIcon(theme))
+            EXPECT_EQ(button->icon().name(), theme);
+        else
+            EXPECT_EQ(image(button->icon()), image(ours));
+        EXPECT_NE(image(button->icon()), image(w.style()->standardIcon(straight)));
+    }
+    EXPECT_NE(image(icons::Undo()), image(icons::Redo()));
+}
+
 TEST_F(Keys, TheOnionSkinShowsWhatTheScenePainterDrawsWithIt) {
     openGrid(3);
     main().trcFrame->setValue(1);
     const Canvas plain = main().imgMain->picture;
     EXPECT_FALSE(main().btnOnion->isChecked()) << "off at start";
-    EXPECT_EQ(main().btnOnion->toolTip(), "Onion skin");
+    EXPECT_EQ(main().btnOnion->toolTip(), "Onion skin (O)");
     EXPECT_TRUE(main().btnOnion->isCheckable());
 
     const auto painted = [&](bool onion) {
