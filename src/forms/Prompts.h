@@ -43,8 +43,9 @@ public:
     // Shows one of the editor's own dialogs modally; returns its result
     // (QDialog::Accepted or Rejected).
     virtual int execDialog(QDialog& dialog) = 0;
-    // Opens a file with the desktop's default handler; nothing is reported.
-    virtual void openWithDesktop(const QString& path) = 0;
+    // Opens a file with the desktop's default handler; false when no program
+    // could be started for it.
+    virtual bool openWithDesktop(const QString& path) = 0;
     // Whether the desktop has a program for such a file; decided at once,
     // without starting anything.
     virtual bool desktopCanOpen(const QString& path) = 0;

@@ -188,8 +188,8 @@ int QtPrompts::execDialog(QDialog& dialog) {
     return ExecModal(dialog);
 }
 
-void QtPrompts::openWithDesktop(const QString& path) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+bool QtPrompts::openWithDesktop(const QString& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 bool QtPrompts::desktopCanOpen(const QString& path) {

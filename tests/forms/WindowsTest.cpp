@@ -224,23 +224,36 @@ private:
     QString dir_;
 };
 
-TEST_F(Windows, HelpFallsBackToTheHtmlPagesWhereNothingCanShowTheChmFile) {
+TEST_F(Windows, HelpFallsBackToTheHtmlPagesAndSaysSoWhenNothingCouldOpenIt) {
     writeStandardGame();
     start();
     const QString chm = ToFsPath(ProgramDir() + "help.chm");
     const QString html = ToFsPath(ProgramDir() + Dir("help") + "index.html");
     ASSERT_FALSE(QFile::exists(chm));
     ASSERT_FALSE(QFile::exists(html));
+    // The box names every file tried, in order.
+    const QString one = "No program could open the help file:\n";
+    const QString two = "No program could open the help files:\n";
+    const QString c1 = QDir::toNativeSeparators(chm);
+    const QString h1 = QDir::toNativeSeparators(html);
+    using Paths = std::vector<QString>;
     const struct {
         const char* name;
         bool chmThere, htmlThere, viewer;
-        QString opened; // empty: nothing is shown
+        QStringList cannotOpen; // start no program
+        Paths tried;            // in order
+        QString box;            // empty: no box
     } cases[] = {
-        {"neither", false, false, true, {}},
-        {"only the pages", false, true, false, html},
-        {"a CHM viewer", true, true, true, chm},
-        {"no CHM viewer", true, true, false, html},
-        {"no CHM viewer and no pages", true, false, false, chm},
+        {"neither", false, false, true, {}, {}, {}},
+        {"only the pages", false, true, false, {}, {html}, {}},
+        {"a CHM viewer", true, true, true, {}, {chm}, {}},
+        {"no CHM viewer", true, true, false, {}, {html}, {}},
+        {"no CHM viewer and no pages", true, false, false, {}, {chm}, {}},
+        {"a CHM viewer that does not start", true, true, true, {chm}, {chm, html}, {}},
+        {"only the pages, no browser", false, true, false, {html}, {html}, one + h1},
+        {"no browser either", true, true, false, {chm, html}, {html, chm}, two + h1 + '\n' + c1},
+        {"nothing starts", true, true, true, {chm, html}, {chm, html}, two + c1 + '\n' + h1},
+        {"a viewer that does not start, no pages", true, false, true, {chm}, {chm}, one + c1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -250,11 +263,11 @@ TEST_F(Windows, HelpFallsBackToTheHtmlPagesWhereNothingCanShowTheChmFile) {
         if (c.htmlThere)
             files.put(Dir("help") + "index.html");
         prompts.desktopHasViewer = c.viewer;
+        prompts.desktopCannotOpen = c.cannotOpen;
         prompts.log.clear();
         main().btnHelp->click();
-        const std::vector<QString> expected =
-            c.opened.isEmpty() ? std::vector<QString>{} : std::vector<QString>{c.opened};
-        EXPECT_EQ(prompts.texts(Kind::Desktop), expected);
+        EXPECT_EQ(prompts.texts(Kind::Desktop), c.tried);
+        EXPECT_EQ(prompts.texts(Kind::Message), c.box.isEmpty() ? Paths{} : Paths{c.box});
     }
 }
 
