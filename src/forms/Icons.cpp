@@ -29,6 +29,34 @@ void Floppy(QPainter& p, QColor body) {
     p.drawRect(QRectF(7.5, 13.5, 7, 6)); // shutter
 }
 
+// An arrow that rises from the lower right, bends over the top and comes down
+// on the left, its head pointing down: the usual picture of "undo". Mirrored,
+// it is "redo".
+QPixmap CurvedArrow(bool mirrored) {
+    return Draw(22, [mirrored](QPainter& p) {
+        if (mirrored) {
+            p.translate(22, 0);
+            p.scale(-1, 1);
+        }
+        const QColor blue(30, 80, 190);
+        QPainterPath arc;
+        const QRectF circle(5, 5, 13, 13);
+        arc.arcMoveTo(circle, -50);
+        arc.arcTo(circle, -50, 230);
+        p.setPen(QPen(blue, 2.6, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(arc);
+        QPainterPath head;
+        head.moveTo(1, 10.5);
+        head.lineTo(10, 10.5);
+        head.lineTo(5.5, 17.5);
+        head.closeSubpath();
+        p.setPen(Qt::NoPen);
+        p.setBrush(blue);
+        p.drawPath(head);
+    });
+}
+
 } // namespace
 
 QIcon Open() {
@@ -139,6 +167,14 @@ QIcon Onion() {
         figure(p, QColor(192, 192, 192), 0);
         figure(p, Qt::black, 5);
     }));
+}
+
+QIcon Undo() {
+    return QIcon(CurvedArrow(false));
+}
+
+QIcon Redo() {
+    return QIcon(CurvedArrow(true));
 }
 
 } // namespace qfa::icons

@@ -12,5 +12,7 @@ QIcon Restore(); // a clock with a green backward arrow
 QIcon Help();    // a white question mark on a blue disc
 QIcon Play();    // a blue play triangle (up) and blue pause bars (down)
 QIcon Onion();   // a light grey stick figure behind a black one
+QIcon Undo();    // a blue arrow curving up and back to the left
+QIcon Redo();    // the same arrow curving to the right
 
 } // namespace qfa::icons

@@ -3,6 +3,7 @@
 
 #include "forms/TfrmMain.h"
 
+#include "forms/Icons.h"
 #include "platform/ContentHash.h"
 #include "platform/Errors.h"
 #include "platform/Paths.h"
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QSlider>
-#include <QStyle>
 #include <QToolButton>
 #include <QUndoStack>
 
@@ -21,24 +21,17 @@
 
 namespace qfa {
 
-namespace {
-
-QIcon ThemeIcon(const QWidget* widget, const char* name, QStyle::StandardPixmap fallback) {
-    return QIcon::fromTheme(name, widget->style()->standardIcon(fallback));
-}
-
-} // namespace
-
 void TfrmMain::buildHistory() {
     history = new QUndoStack(this);
 
     // In the free middle of the toolbar; the five buttons there keep their places.
     btnUndo = new QToolButton(pnlTop);
     btnRedo = new QToolButton(pnlTop);
+    // Curved arrows, the theme's where it has them: straight ones would read
+    // as frame steps.
     for (auto [button, x, hint, icon] :
-         {std::tuple{btnUndo, 112, "Undo", ThemeIcon(this, "edit-undo", QStyle::SP_ArrowBack)},
-          std::tuple{btnRedo, 144, "Redo",
-                     ThemeIcon(this, "edit-redo", QStyle::SP_ArrowForward)}}) {
+         {std::tuple{btnUndo, 112, "Undo", QIcon::fromTheme("edit-undo", icons::Undo())},
+          std::tuple{btnRedo, 144, "Redo", QIcon::fromTheme("edit-redo", icons::Redo())}}) {
         button->setGeometry(x, 4, 29, 29);
         button->setToolTip(hint);
         button->setIcon(icon);
@@ -58,6 +51,8 @@ void TfrmMain::buildHistory() {
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
     }
+    btnUndo->setToolTip(HintWithKey(btnUndo->toolTip(), actUndo->shortcut()));
+    btnRedo->setToolTip(HintWithKey(btnRedo->toolTip(), actRedo->shortcut()));
 
     const auto guarded = [this](void (TfrmMain::*handler)()) {
         return [this, handler] { Guarded([this, handler] { (this->*handler)(); }); };

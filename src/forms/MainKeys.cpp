@@ -10,6 +10,7 @@
 #include "view/Gestures.h"
 #include "view/Projection.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QKeyEvent>
 #include <QLabel>
@@ -61,33 +62,41 @@ void TfrmMain::buildEditingKeys() {
     // A press on the view gives it the keys, for the arrows.
     imgMain->setFocusPolicy(Qt::ClickFocus);
 
-    const auto add = [this](QKeySequence keys, std::function<void()> handler) {
+    // A key that stands for a button is named in the button's tooltip.
+    const auto add = [this](QKeySequence keys, QAbstractButton* button,
+                            std::function<void()> handler) {
         auto* action = new QAction(this);
         action->setShortcut(keys);
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
         connect(action, &QAction::triggered, this,
                 [this, handler = std::move(handler)] { Guarded(handler); });
+        if (button)
+            button->setToolTip(HintWithKey(button->toolTip(), keys));
     };
-    add(Qt::CTRL | Qt::Key_O, [this] { openButtonMenu(btnLoad); });
-    add(Qt::CTRL | Qt::Key_S, [this] {
+    add(Qt::CTRL | Qt::Key_O, btnLoad, [this] { openButtonMenu(btnLoad); });
+    add(Qt::CTRL | Qt::Key_S, btnSave, [this] {
         if (btnSave->isEnabled())
             btnSaveClick();
     });
-    add(Qt::CTRL | Qt::SHIFT | Qt::Key_S, [this] {
+    add(Qt::CTRL | Qt::SHIFT | Qt::Key_S, btnSaveAs, [this] {
         if (btnSaveAs->isEnabled())
             btnSaveAsClick();
     });
-    add(Qt::Key_Space, [this] {
+    add(Qt::Key_Space, btnPlay, [this] {
         if (!btnPlay->isHidden())
             btnPlay->click();
     });
-    add(Qt::Key_Comma, [this] { stepFrame(trcFrame->value() - 1); });
-    add(Qt::Key_Period, [this] { stepFrame(trcFrame->value() + 1); });
-    add(Qt::Key_Home, [this] { stepFrame(trcFrame->minimum()); });
-    add(Qt::Key_End, [this] { stepFrame(trcFrame->maximum()); });
-    add(Qt::Key_F1, [this] { btnHelpClick(); });
-    add(Qt::Key_O, [this] { btnOnion->toggle(); });
+    add(Qt::Key_Comma, nullptr, [this] { stepFrame(trcFrame->value() - 1); });
+    add(Qt::Key_Period, nullptr, [this] { stepFrame(trcFrame->value() + 1); });
+    add(Qt::Key_Home, nullptr, [this] { stepFrame(trcFrame->minimum()); });
+    add(Qt::Key_End, nullptr, [this] { stepFrame(trcFrame->maximum()); });
+    add(Qt::Key_F1, btnHelp, [this] { btnHelpClick(); });
+    add(Qt::Key_O, btnOnion, [this] { btnOnion->toggle(); });
+}
+
+QString HintWithKey(const QString& name, const QKeySequence& keys) {
+    return name + " (" + keys.toString(QKeySequence::NativeText) + ")";
 }
 
 bool TfrmMain::IsWindowKey(const QKeyEvent* key) {
@@ -158,13 +167,13 @@ void TfrmMain::NudgeSelected(int dx, int dy) {
         RefreshDragOrigins(document, selected, true); // the run starts where the points stand
         nudge_ = NudgeRun{true, document.currentFrame, selected, 0, 0};
     }
-    // The travel adds up, and every step is a drag from the run's start by the
-    // whole of it: one-pixel steps one at a time could stick on points stored a
-    // hair below their pixel.
+    // The travel adds up, and every step moves the points from where the run
+    // began by the whole of it, exactly and without a snap: x is mirrored on
+    // screen (right lowers it), z points up.
     nudge_.dx += dx;
     nudge_.dy += dy;
     noteMovesBeforeStep(selected);
-    DragSelected(document, state_.view, selected, ScreenPoint{0, 0}, nudge_.dx, nudge_.dy);
+    qfa::NudgeSelected(document, selected, -nudge_.dx, -nudge_.dy);
     dragOriginsFrame_ = document.currentFrame;
     dragOriginsStale_ = false;
     lstItemsClick(imgMain);
@@ -187,12 +196,16 @@ void TfrmMain::showCoordinates(const Selection& selected) {
             z = frame[i].z;
             break;
         }
+    // Rounded to fit the panel; the exact value in the tooltip.
     const std::pair<const char*, float> shown[] = {{"x: ", x}, {"y: ", y}, {"z: ", z}};
     for (size_t i = 0; i < 3; ++i) {
-        const QString text =
-            shown[i].first + QString::fromStdString(FloatToShortStr(shown[i].second));
+        const QString label = shown[i].first;
+        const QString text = label + QString::fromStdString(FloatToRoundedStr(shown[i].second, 4));
         if (sttCoordinates[i]->text() != text)
             sttCoordinates[i]->setText(text);
+        const QString exact = label + QString::fromStdString(FloatToShortStr(shown[i].second));
+        if (sttCoordinates[i]->toolTip() != exact)
+            sttCoordinates[i]->setToolTip(exact);
     }
 }
 

@@ -103,15 +103,32 @@ void TfrmMain::FormClose() {
 
 void TfrmMain::btnHelpClick() {
     // help.chm beside the program, in the desktop's CHM viewer. Where nothing
-    // can show it (the usual case on Linux), the same pages as HTML from the
-    // folder "help" beside it, in the browser. Nothing when neither is there.
+    // can show it (the usual case on Linux), or the viewer does not start, the
+    // same pages as HTML from the folder "help" beside it, in the browser; as a
+    // last try help.chm with whatever the desktop has. Nothing when neither
+    // file is there; a box naming the files when no program could open them.
     const std::string chm = ProgramDir() + "help.chm";
     const std::string html = ProgramDir() + Dir("help") + "index.html";
-    const bool chmShown = FileExists(chm) && prompts_.desktopCanOpen(ToFsPath(chm));
-    if (!chmShown && FileExists(html))
-        prompts_.openWithDesktop(ToFsPath(html));
-    else if (FileExists(chm))
-        prompts_.openWithDesktop(ToFsPath(chm));
+    const bool chmThere = FileExists(chm);
+    const bool viewer = chmThere && prompts_.desktopCanOpen(ToFsPath(chm));
+    std::vector<std::string> tried;
+    const auto opened = [&](const std::string& path) {
+        tried.push_back(path);
+        return prompts_.openWithDesktop(ToFsPath(path));
+    };
+    if (viewer && opened(chm))
+        return;
+    if (FileExists(html) && opened(html))
+        return;
+    if (chmThere && !viewer && opened(chm))
+        return;
+    if (tried.empty())
+        return;
+    std::string text = tried.size() == 1 ? "No program could open the help file:"
+                                         : "No program could open the help files:";
+    for (const std::string& path : tried)
+        text += "\n" + ToNativeSeparators(path);
+    prompts_.showMessage(DecodeText(text));
 }
 
 } // namespace qfa

@@ -6,6 +6,7 @@
 #include "platform/Text.h"
 #include "view/Timeline.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -71,7 +72,9 @@ void TfrmMain::edtFrameKeyPress() {
 }
 
 void TfrmMain::btnPlayClick() {
-    if (tmrPlay->isActive())
+    const bool playing = tmrPlay->isActive() || playbackHeld_;
+    playbackHeld_ = false;
+    if (playing)
         tmrPlay->stop();
     else
         tmrPlay->start();
@@ -84,6 +87,21 @@ void TfrmMain::tmrPlayTimer() {
     state_.document.currentFrame =
         state_.document.currentFrame >= last ? 0 : state_.document.currentFrame + 1;
     trcFrame->setValue(state_.document.currentFrame);
+}
+
+void TfrmMain::holdPlaybackForBox() {
+    // No tick while a question is open: the frame asked about stays in view.
+    if (tmrPlay->isActive()) {
+        tmrPlay->stop();
+        playbackHeld_ = true;
+    }
+}
+
+void TfrmMain::resumePlaybackAfterBox() {
+    if (playbackHeld_ && !QApplication::activeModalWidget()) {
+        playbackHeld_ = false;
+        tmrPlay->start();
+    }
 }
 
 void TfrmMain::btnAddMouseDown(int x, int y) {
@@ -120,10 +138,17 @@ void TfrmMain::btnSubClick() {
         prompts_.showMessage("Cannot delete the only frame in an animation");
         return;
     }
+    // The frame deleted is the one in view when the question was asked.
+    // Playback stands still while it is open; should a frame change come all
+    // the same, the answer goes back to the frame it was about.
+    const int32_t asked = state_.document.currentFrame;
     if (prompts_.ask("Delete current frame?", "Delete?", Question::OkCancel) != Answer::OK)
         return;
-    // Playback may have moved on while the question was open: the frame
-    // deleted is the one current now.
+    if (state_.document.currentFrame != asked &&
+        static_cast<size_t>(asked) < state_.document.frames.size()) {
+        trcFrame->setValue(asked);
+        trcFrameChange();
+    }
     endMoves();
     const int n = static_cast<int>(state_.document.frames.size());
     const int32_t at = state_.document.currentFrame;

@@ -37,8 +37,8 @@ public:
     // application's title.
     virtual void errorBox(const QString& text) = 0;
     // Open and save dialogs; nothing when cancelled. The open dialog accepts
-    // names of files that do not exist; the save dialog does not ask before
-    // replacing a file.
+    // names of files that do not exist; the save dialog asks before it takes
+    // the name of a file that exists.
     virtual std::optional<QString> openFileName(const FileDialogSettings& settings) = 0;
     virtual std::optional<QString> saveFileName(const FileDialogSettings& settings) = 0;
     // The folder chooser; nothing when cancelled.
@@ -46,8 +46,9 @@ public:
     // Shows one of the editor's own dialogs modally; returns its result
     // (QDialog::Accepted or Rejected).
     virtual int execDialog(QDialog& dialog) = 0;
-    // Opens a file with the desktop's default handler; nothing is reported.
-    virtual void openWithDesktop(const QString& path) = 0;
+    // Opens a file with the desktop's default handler; false when no program
+    // could be started for it.
+    virtual bool openWithDesktop(const QString& path) = 0;
     // Whether the desktop has a program for such a file; decided at once,
     // without starting anything.
     virtual bool desktopCanOpen(const QString& path) = 0;

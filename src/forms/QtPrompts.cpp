@@ -61,8 +61,9 @@ std::optional<QString> RunFileDialog(QWidget* owner, const FileDialogSettings& s
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(settings.defaultExt);
-    if (save)
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    // A save dialog asks before it takes the name of a file that exists (the
+    // dialog's own question, also for a name given the default extension):
+    // one stray click must not cost a file.
     if (ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().first();
@@ -210,8 +211,8 @@ int QtPrompts::execDialog(QDialog& dialog) {
     return ExecModal(dialog);
 }
 
-void QtPrompts::openWithDesktop(const QString& path) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+bool QtPrompts::openWithDesktop(const QString& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 bool QtPrompts::desktopCanOpen(const QString& path) {

@@ -16,7 +16,7 @@ public:
     std::optional<QString> saveFileName(const FileDialogSettings& settings) override;
     std::optional<QString> chooseFolder(const QString& title, const QString& root) override;
     int execDialog(QDialog& dialog) override;
-    void openWithDesktop(const QString& path) override;
+    bool openWithDesktop(const QString& path) override;
     bool desktopCanOpen(const QString& path) override;
 
     // Boxes and dialogs open centred over it once it is shown, and on the

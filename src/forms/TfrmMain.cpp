@@ -68,7 +68,10 @@ TfrmMain::TfrmMain(MainState& state, Prompts& prompts)
     buildHistory();
     buildEditingKeys();
     qApp->installEventFilter(this); // the window sees every key before its controls do
-    prompts_.beforeModal = [this] { gestureInterrupted(); };
+    prompts_.beforeModal = [this] {
+        gestureInterrupted();
+        holdPlaybackForBox();
+    };
     Guarded([this] { FormCreate(); });
 }
 
@@ -131,6 +134,7 @@ void TfrmMain::buildLayout() {
     btnPlay->setCheckable(true);
     btnPlay->setIcon(icons::Play());
     btnPlay->setIconSize(QSize(16, 16));
+    btnPlay->setToolTip("Play");
     edtFrame = new QLineEdit(this);
     edtFrame->setGeometry(266, 334, 41, 21);
     lblOutof = new QLabel("/1", this);
@@ -149,6 +153,7 @@ void TfrmMain::buildLayout() {
         auto* panel = new QLabel(text, sttBottom);
         panel->setFixedWidth(75);
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panel->setToolTip(text);
         sttBottom->addWidget(panel);
         sttCoordinates[static_cast<size_t>(panelIndex++)] = panel;
     }
@@ -202,6 +207,7 @@ void TfrmMain::connectHandlers() {
 }
 
 void TfrmMain::Guarded(const std::function<void()>& handler) {
+    ++handlersRunning_;
     try {
         handler();
     } catch (const std::exception& error) {
@@ -209,6 +215,10 @@ void TfrmMain::Guarded(const std::function<void()>& handler) {
     } catch (...) {
         prompts_.errorBox(QString());
     }
+    // Playback held while a box was open goes on once the handler that asked
+    // is done with the answer.
+    if (--handlersRunning_ == 0)
+        resumePlaybackAfterBox();
 }
 
 void TfrmMain::showError(const std::exception& error) {
@@ -305,6 +315,13 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == this && type == QEvent::WindowBlocked) {
         Guarded([this] { gestureInterrupted(); }); // a modal box took the mouse
+        return false;
+    }
+    if (watched == this && type == QEvent::WindowUnblocked) {
+        // A box closed that no handler of this window opened (one from the
+        // application object): playback held for it goes on.
+        if (handlersRunning_ == 0)
+            resumePlaybackAfterBox();
         return false;
     }
     if (watched == this && type == QEvent::WindowDeactivate) {

@@ -27,6 +27,7 @@ class QListWidget;
 class QMenu;
 class QAction;
 class QKeyEvent;
+class QKeySequence;
 class QPushButton;
 class QSlider;
 class QStatusBar;
@@ -42,6 +43,9 @@ class TfrmSetup;
 class TfrmRestore;
 class TfrmMessage;
 struct MenuEntry;
+
+// A button's tooltip that names its key: "Undo (Ctrl+Z)".
+QString HintWithKey(const QString& name, const QKeySequence& keys);
 
 // The width in pixels of the slider's groove, as its style lays it out.
 int GrooveWidth(const QSlider& slider);
@@ -157,7 +161,8 @@ public:
 
     // Keyboard editing.
     // Moves the selected points of the current frame by (dx, dy) view pixels
-    // more; a run of nudges is one drag from where the run began.
+    // more (1/25 of a unit each, no snap); a run of nudges is one step of the
+    // history, measured from where the run began.
     void NudgeSelected(int dx, int dy);
     // The window's own keys, which win over the control that has focus.
     static bool IsWindowKey(const QKeyEvent* key);
@@ -213,6 +218,9 @@ private:
     void setEditText(const QString& text);
     // Sets the track bar's maximum and, with it, its tick interval.
     void setFrameRange(int maximum);
+    // Playback stands still while a box or dialog is open, and goes on after.
+    void holdPlaybackForBox();
+    void resumePlaybackAfterBox();
     void paintScene(const Selection& selected);
     void setListSelection(const Selection& selected);
     void showError(const std::exception& error);
@@ -251,7 +259,9 @@ private:
     EditContext editContext_;   // the history's way to the document and the window
     PendingMoves pendingMoves_; // the drag, turn or nudge run in progress
     bool startupDone_ = false;
-    int rotateFromX_ = 0; // where the horizontal travel of a turn is measured from
+    int handlersRunning_ = 0;   // Guarded handlers on the stack
+    bool playbackHeld_ = false; // playing, but held while a box is open
+    int rotateFromX_ = 0;       // where the horizontal travel of a turn is measured from
     // Drag origins belong to one frame; a drag that meets origins of another
     // frame, or never refreshed after a pan press, takes fresh ones first.
     int32_t dragOriginsFrame_ = -1;

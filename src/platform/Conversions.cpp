@@ -358,6 +358,27 @@ std::string FloatToShortStr(float value) {
     return text;
 }
 
+std::string FloatToRoundedStr(float value, int maxDecimals) {
+    if (std::isnan(value) || std::isinf(value))
+        return FloatToShortStr(value);
+    maxDecimals = std::clamp(maxDecimals, 0, 9);
+    const bool large = std::fabs(value) >= 1e6f;
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value,
+                                 large ? std::chars_format::scientific : std::chars_format::fixed,
+                                 maxDecimals);
+    std::string text(buf, r.ptr);
+    const size_t exponent = std::min(text.find('e'), text.size());
+    std::string digits = text.substr(0, exponent);
+    if (digits.find('.') == std::string::npos)
+        digits += ".0";
+    while (digits.back() == '0' && digits[digits.size() - 2] != '.')
+        digits.pop_back();
+    if (digits == "-0.0")
+        digits = "0.0"; // rounded to zero: no sign
+    return digits + text.substr(exponent);
+}
+
 void AppendInt(std::string& out, long long value) {
     char buf[24];
     auto r = std::to_chars(buf, buf + sizeof buf, value);

@@ -39,6 +39,14 @@ std::string FloatToStr(float value);
 // coordinate to the user; files use AppendFloat.
 std::string FloatToShortStr(float value);
 
+// A value rounded to at most maxDecimals decimals (0 to 9), trailing zeros
+// dropped but at least one decimal kept: "0.2175", "5.12", "0.0", "-3.5". A
+// value that rounds to zero shows no sign. From a million on, where a float
+// holds no fraction worth showing, the exponent form with as many decimals:
+// "1.5e+20". For showing a coordinate in a narrow place; FloatToShortStr gives
+// the exact value.
+std::string FloatToRoundedStr(float value, int maxDecimals);
+
 // Plain decimal, "-" for negatives.
 void AppendInt(std::string& out, long long value);
 // The same written at out, which must have room for kMaxIntText characters;

@@ -3,6 +3,7 @@
 #include "view/Projection.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -98,6 +99,35 @@ void DragSelected(Document& document, const ViewState& view, const Selection& se
         // (W + viewOffsetX - X' - 120) * 0.04 and (H - viewOffsetY - Y' - 40) * 0.04.
         const auto [x, z] = ScreenToPlane(Saturated(at.X - dX), Saturated(at.Y - dY), view);
         return std::pair<float, float>(x, z);
+    });
+}
+
+namespace {
+
+// The origin moved by steps / 25 of a unit: from the shortest decimal that
+// reads back as the stored value (what the user sees of it), so that two steps
+// down from 0.08 give 0 and not the binary remainder of 0.0799999982, to the
+// nearest single-precision value. No steps give the origin back bit for bit.
+float Nudged(float origin, int32_t steps) {
+    if (steps == 0 || !std::isfinite(origin))
+        return origin;
+    constexpr double kStepsPerUnit = 25.0; // view pixels a unit at 100 %
+    char text[32];
+    const char* end = std::to_chars(text, text + sizeof text, origin).ptr;
+    double decimal = 0;
+    std::from_chars(text, end, decimal);
+    const double step = static_cast<double>(steps) / kStepsPerUnit;
+    return static_cast<float>(decimal + step);
+}
+
+} // namespace
+
+void NudgeSelected(Document& document, const Selection& selected, int32_t stepsX, int32_t stepsZ) {
+    Frame* frame = ShownFrame(document);
+    if (!frame)
+        return;
+    MoveSelected(*frame, selected, [&](const threeval& p) {
+        return std::pair<float, float>(Nudged(p.originX, stepsX), Nudged(p.originZ, stepsZ));
     });
 }
 

@@ -26,6 +26,16 @@ Selection SelectionAfterPress(const Selection& selected, const std::vector<bool>
 void DragSelected(Document& document, const ViewState& view, const Selection& selected,
                   ScreenPoint press, int32_t X, int32_t Y);
 
+// One step of a keyboard nudge run: every selected point of the current frame
+// goes back to its drag origin and moves by stepsX / 25 of a unit on x and
+// stepsZ / 25 on z (one view pixel a step at 100 %). The step is added to the
+// origin as the user sees it, the shortest decimal that reads back as it, and
+// the sum stored as the nearest single-precision value: 0.08 and two steps
+// down give 0.0. No snap: a point between pixels stays between them, and an
+// axis without steps keeps its origin bit for bit. y and the drag origins are
+// left alone; a result that is not finite leaves the selection where it was.
+void NudgeSelected(Document& document, const Selection& selected, int32_t stepsX, int32_t stepsZ);
+
 // One turn step: every selected point of the current frame turns about the
 // model position under `centre` by `degrees` (one degree a pixel of horizontal
 // travel), in single precision, from +x towards +z. A turn by 0 degrees

@@ -141,6 +141,31 @@ TEST(FloatFormat, ShortTextReadsBackAsTheSameFloatWithAtLeastOneDecimal) {
     }
 }
 
+TEST(FloatFormat, RoundedTextHasAtMostTheGivenDecimalsAndAtLeastOne) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float value;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {0.21751288f, 4, "0.2175"}, {-0.21751288f, 4, "-0.2175"},
+        {5.12f, 4, "5.12"},         {5.16f, 4, "5.16"}, // 5.1599998474 as stored
+        {0.0f, 4, "0.0"},           {-0.0f, 4, "0.0"},
+        {-0.00004f, 4, "0.0"}, // rounds to zero: no sign
+        {0.00006f, 4, "0.0001"},    {-0.00006f, 4, "-0.0001"},
+        {0.04f * 7, 4, "0.28"},     {2.0f, 4, "2.0"},
+        {-120.0f, 4, "-120.0"},     {0.99996f, 4, "1.0"}, // rounding carries into the whole number
+        {1.23456f, 2, "1.23"},      {1.5f, 0, "2.0"},     // to even at a tie, as the value is exact
+        {2.5f, 0, "2.0"},           {999999.9f, 4, "999999.875"}, // the float nearest, in full
+        {1e6f, 4, "1.0e+06"},       {-1234567.0f, 4, "-1.2346e+06"},
+        {1.5e20f, 4, "1.5e+20"},    {inf, 4, "INF"},
+        {-inf, 4, "-INF"},          {std::numeric_limits<float>::quiet_NaN(), 4, "NAN"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FloatToRoundedStr(c.value, c.decimals), c.text)
+            << FloatToShortStr(c.value) << " to " << c.decimals;
+}
+
 TEST(FloatParse, AcceptsDecimalNumbersOnly) {
     struct Case {
         const char* text;

@@ -118,8 +118,8 @@ TEST_F(History, TheButtonsSitInTheToolbarsFreeMiddleAndFollowTheHistory) {
         EXPECT_FALSE(button->isEnabled());
     }
     EXPECT_FALSE(w.btnUndo->geometry().intersects(w.btnRedo->geometry()));
-    EXPECT_EQ(w.btnUndo->toolTip(), "Undo");
-    EXPECT_EQ(w.btnRedo->toolTip(), "Redo");
+    EXPECT_EQ(w.btnUndo->toolTip(), "Undo (Ctrl+Z)");
+    EXPECT_EQ(w.btnRedo->toolTip(), "Redo (Ctrl+Y)");
 
     drag(GridPixel(6), GridPixel(6) + QPoint(10, 0));
     EXPECT_TRUE(w.btnUndo->isEnabled());

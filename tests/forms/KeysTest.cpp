@@ -6,6 +6,7 @@
 
 #include "document/TextFormat.h"
 #include "forms/ColumnMenu.h"
+#include "forms/Icons.h"
 #include "forms/ImageView.h"
 #include "view/Scene.h"
 
@@ -15,12 +16,16 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSlider>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QUndoStack>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <tuple>
 
 namespace qfa::test {
 namespace {
@@ -144,27 +149,34 @@ TEST_F(Keys, TheFrameBoxTakesSpaceDigitsCommaAndPeriodButNotTheOthers) {
     EXPECT_EQ(w.edtFrame->text(), "12");
 }
 
-TEST_F(Keys, ARunOfNudgesIsOneDragFromWhereTheRunBegan) {
+// A nudge adds 1/25 of a unit (Shift: 10/25) to the one coordinate of its
+// arrow, without a snap to the pixel grid; a drag would snap both.
+TEST_F(Keys, ANudgeMovesOneCoordinateByAnExactStepAndARunIsOneEdit) {
     openGrid(2);
-    // Point 6 off its pixel: x a hair below 0.04, in column 137; z 0.6.
-    point(6).x = 0.04f;
-    point(6).z = 0.6f;
+    // The demo's Head, between pixels on both axes.
+    point(6).x = 0.08f;
+    point(6).z = 5.16f;
     const threeval start = point(6);
     main().trcFrameChange();
-    click(QPoint(137, 186));
-    EXPECT_EQ(QApplication::focusWidget(), main().imgMain) << "a press gives the view the keys";
-    ASSERT_EQ(main().lstItems->selectedItems().size(), 1);
-    ASSERT_TRUE(main().lstItems->item(6)->isSelected());
-    for (int i = 0; i < 3; ++i)
-        key(Qt::Key_Right);
-    key(Qt::Key_Up, Qt::ShiftModifier);
-    EXPECT_EQ(point(6).x, DraggedX(start.x, 3));
-    EXPECT_EQ(point(6).z, DraggedZ(start.z, -10));
-    EXPECT_EQ(point(6).y, start.y);
+    main().lstItems->item(6)->setSelected(true);
+    main().imgMain->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), main().imgMain);
+
+    key(Qt::Key_Right); // right on screen lowers x
+    EXPECT_EQ(point(6).x, 0.04f);
+    EXPECT_EQ(point(6).z, start.z) << "the other coordinate stays as it was";
+    key(Qt::Key_Right);
+    key(Qt::Key_Right);
+    EXPECT_FLOAT_EQ(point(6).x, -0.04f);
+    EXPECT_EQ(point(6).z, start.z);
+    key(Qt::Key_Up, Qt::ShiftModifier); // up raises z, ten steps
+    EXPECT_FLOAT_EQ(point(6).z, 5.56f);
+    EXPECT_FLOAT_EQ(point(6).x, -0.04f);
     key(Qt::Key_Left);
     key(Qt::Key_Down);
-    EXPECT_EQ(point(6).x, DraggedX(start.x, 2));
-    EXPECT_EQ(point(6).z, DraggedZ(start.z, -9));
+    EXPECT_EQ(point(6).x, 0.0f);
+    EXPECT_FLOAT_EQ(point(6).z, 5.52f);
+    EXPECT_EQ(point(6).y, start.y);
     const threeval nudged = point(6);
 
     key(Qt::Key_Z, Qt::ControlModifier);
@@ -174,6 +186,14 @@ TEST_F(Keys, ARunOfNudgesIsOneDragFromWhereTheRunBegan) {
     EXPECT_EQ(point(6).x, nudged.x);
     EXPECT_EQ(point(6).z, nudged.z);
     EXPECT_EQ(main().history->count(), 1);
+
+    // Steps back to where the run began give the stored value back, bit for bit.
+    key(Qt::Key_A);
+    const threeval before = point(6);
+    for (Qt::Key k : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down})
+        key(k);
+    EXPECT_EQ(point(6).x, before.x);
+    EXPECT_EQ(point(6).z, before.z);
 }
 
 TEST_F(Keys, ARunEndsWithAPressAnotherKeyOrAChangeOfFrameOrSelection) {
@@ -210,9 +230,8 @@ TEST_F(Keys, ARunEndsWithAPressAnotherKeyOrAChangeOfFrameOrSelection) {
         key(Qt::Key_Right);
         key(Qt::Key_A); // any other key ends the run
         EXPECT_EQ(main().history->count(), c.steps);
-        // A new run starts from where the point stands: one pixel, by the drag
-        // rule, from a position stored a hair below its pixel.
-        EXPECT_EQ(point(6).x, c.steps == 1 ? DraggedX(1.0f, 2) : DraggedX(DraggedX(1.0f, 1), 1));
+        // A new run starts from where the point stands: two steps in all.
+        EXPECT_NEAR(point(6).x, 0.92f, 1e-6);
     }
     // Nothing selected: the arrows move nothing.
     openGrid(2);
@@ -245,12 +264,80 @@ TEST_F(Keys, TheStatusPanelsShowTheFirstSelectedPointOfTheCurrentFrame) {
     EXPECT_EQ(panels(), (Texts{"x: 0.0", "y: 0.0", "z: 0.0"}));
 }
 
+TEST_F(Keys, TheStatusPanelsShowFourDecimalsAtMostAndTheExactValueInTheTooltip) {
+    openGrid(1);
+    point(6).x = 0.21751288f;
+    point(6).y = -5.0f;
+    point(6).z = 5.1200004f;
+    main().lstItems->item(6)->setSelected(true);
+    using Texts = std::vector<QString>;
+    EXPECT_EQ(panels(), (Texts{"x: 0.2175", "y: -5.0", "z: 5.12"}));
+    Texts tips;
+    for (QLabel* panel : main().sttCoordinates)
+        tips.push_back(panel->toolTip());
+    EXPECT_EQ(tips, (Texts{"x: 0.21751288", "y: -5.0", "z: 5.1200004"}));
+}
+
+// Each toolbar button names its key, and the key named is one the window has.
+TEST_F(Keys, EveryToolbarButtonNamesItsKeyInItsTooltip) {
+    openGrid(1);
+    TfrmMain& w = main();
+    const struct {
+        QToolButton* button;
+        const char* tip;
+    } cases[] = {
+        {w.btnLoad, "Open (Ctrl+O)"},
+        {w.btnSave, "Save (Ctrl+S)"},
+        {w.btnSaveAs, "Save as (Ctrl+Shift+S)"},
+        {w.btnUndo, "Undo (Ctrl+Z)"},
+        {w.btnRedo, "Redo (Ctrl+Y)"},
+        {w.btnOnion, "Onion skin (O)"},
+        {w.btnRestore, "Restore"},
+        {w.btnHelp, "Help (F1)"},
+        {w.btnPlay, "Play (Space)"},
+    };
+    std::vector<QKeySequence> windowKeys;
+    for (QAction* action : w.actions())
+        for (const QKeySequence& keys : action->shortcuts())
+            windowKeys.push_back(keys);
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.button->toolTip(), c.tip);
+        const QString tip = c.button->toolTip();
+        const qsizetype open = tip.indexOf('(');
+        if (open < 0)
+            continue;
+        const QKeySequence keys(tip.mid(open + 1).chopped(1), QKeySequence::NativeText);
+        EXPECT_NE(std::find(windowKeys.begin(), windowKeys.end(), keys), windowKeys.end()) << c.tip;
+    }
+    // The table holds every button of the toolbar.
+    EXPECT_EQ(w.pnlTop->findChildren<QToolButton*>().size(), std::size(cases) - 1);
+}
+
+// Undo and redo are curved arrows: the style's straight ones read as frame steps.
+TEST_F(Keys, UndoAndRedoShowCurvedArrowsNotTheStylesStraightOnes) {
+    openGrid(1);
+    TfrmMain& w = main();
+    const auto image = [](const QIcon& icon) { return icon.pixmap(22, 22).toImage(); };
+    for (auto [button, theme, ours, straight] :
+         {std::tuple{w.btnUndo, "edit-undo", icons::Undo(), QStyle::SP_ArrowBack},
+          std::tuple{w.btnRedo, "edit-redo", icons::Redo(), QStyle::SP_ArrowForward}}) {
+        SCOPED_TRACE(theme);
+        ASSERT_FALSE(button->icon().isNull());
+        if (QIcon::hasThemeIcon(theme))
+            EXPECT_EQ(button->icon().name(), theme);
+        else
+            EXPECT_EQ(image(button->icon()), image(ours));
+        EXPECT_NE(image(button->icon()), image(w.style()->standardIcon(straight)));
+    }
+    EXPECT_NE(image(icons::Undo()), image(icons::Redo()));
+}
+
 TEST_F(Keys, TheOnionSkinShowsWhatTheScenePainterDrawsWithIt) {
     openGrid(3);
     main().trcFrame->setValue(1);
     const Canvas plain = main().imgMain->picture;
     EXPECT_FALSE(main().btnOnion->isChecked()) << "off at start";
-    EXPECT_EQ(main().btnOnion->toolTip(), "Onion skin");
+    EXPECT_EQ(main().btnOnion->toolTip(), "Onion skin (O)");
     EXPECT_TRUE(main().btnOnion->isCheckable());
 
     const auto painted = [&](bool onion) {

@@ -1,22 +1,33 @@
-// The real Qt prompts, where their layout matters: a message longer than the
-// screen must still show its OK button.
+// The real Qt prompts, where their layout or their own questions matter: a
+// message longer than the screen must still show its OK button, the save
+// dialog asks before it replaces a file, and playback stands still while a
+// real box is open.
 
 #include "forms/QtPrompts.h"
+
+#include "forms/MainState.h"
+#include "forms/TfrmMain.h"
+#include "support/TempDir.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
-
-#include <functional>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
 
 namespace qfa {
 namespace {
@@ -144,6 +155,122 @@ TEST(QtPrompts, TheUnsavedWorkQuestionsHaveTheirButtonsDefaultsAndEscape) {
         if (c.question == Question::RecoverDiscard)
             EXPECT_FALSE(closesOnEscape);
     }
+}
+
+
+struct SaveSeen {
+    QString question;        // the dialog's own question, if it asked one
+    bool stayedOpen = false; // the dialog was still open after the answer
+    std::optional<QString> chosen;
+};
+
+// Runs the save dialog in `folder`, types `typed` and accepts; a question that
+// comes is answered Yes when `replace`, else No, and the dialog then cancelled.
+// All from inside the modal loops, with timers that end with this function.
+SaveSeen SaveAs(const QString& folder, const QString& typed, bool replace) {
+    SaveSeen seen;
+    QTimer answer;
+    answer.setSingleShot(true);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        seen.question = box->text();
+        box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+    });
+    QTimer type;
+    type.setSingleShot(true);
+    QObject::connect(&type, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        dialog->selectFile(typed);
+        answer.start(0);
+        static_cast<QDialog*>(dialog)->accept(); // asks from in here when the file exists
+        seen.stayedOpen = dialog->isVisible();
+        if (seen.stayedOpen)
+            dialog->reject();
+    });
+    type.start(0);
+    QtPrompts prompts;
+    seen.chosen = prompts.saveFileName({"Animation files|*.qfa|All files|*.*", "qfa", folder});
+    return seen;
+}
+
+TEST(QtPrompts, TheSaveDialogAsksBeforeItReplacesAFile) {
+    test::TempDir dir;
+    dir.write("walk.qfa", "ENDFILE");
+    const QString folder = QString::fromStdString(dir.path());
+    const QString walk = QDir(folder).filePath("walk.qfa");
+    const struct {
+        const char* name;
+        QString typed;
+        bool replace;
+        bool asks;
+        std::optional<QString> chosen;
+    } cases[] = {
+        {"an existing file, kept", "walk.qfa", false, true, std::nullopt},
+        {"an existing file, replaced", "walk.qfa", true, true, walk},
+        {"the default extension makes the name of one", "walk", true, true, walk},
+        {"a new name", "run.qfa", false, false, QDir(folder).filePath("run.qfa")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SaveSeen seen = SaveAs(folder, c.typed, c.replace);
+        EXPECT_EQ(!seen.question.isEmpty(), c.asks);
+        if (c.asks) {
+            EXPECT_TRUE(seen.question.contains("walk.qfa already exists"))
+                << seen.question.toStdString();
+        }
+        EXPECT_EQ(seen.stayedOpen, c.asks && !c.replace);
+        EXPECT_EQ(seen.chosen, c.chosen);
+        EXPECT_EQ(test::ReadFile(dir.path("walk.qfa")), "ENDFILE");
+    }
+}
+
+// With the real boxes: playback stands still while one is open, and goes on
+// once it is closed, whether a handler of the window opened it or not.
+TEST(QtPrompts, PlaybackStandsStillWhileARealBoxIsOpen) {
+    MainState state;
+    QtPrompts prompts;
+    TfrmMain w(state, prompts);
+    prompts.mainWindow = &w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.btnPlay->click();
+    ASSERT_TRUE(w.tmrPlay->isActive());
+
+    const struct {
+        const char* name;
+        std::function<void()> open;
+    } cases[] = {
+        // One frame: the delete button says it cannot.
+        {"a handler's message", [&] { w.btnSub->click(); }},
+        {"a box from outside the window", [&] { prompts.errorBox("Something went wrong"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool seen = false;
+        bool playingMeanwhile = true;
+        QTimer look;
+        look.setSingleShot(true);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            seen = true;
+            playingMeanwhile = w.tmrPlay->isActive();
+            EXPECT_TRUE(w.btnPlay->isChecked()) << "held, not stopped";
+            box->button(QMessageBox::Ok)->click();
+        });
+        look.start(0);
+        c.open();
+        ASSERT_TRUE(seen);
+        EXPECT_FALSE(playingMeanwhile);
+        EXPECT_TRUE(w.tmrPlay->isActive()) << "playing again once the box is closed";
+    }
+    w.btnPlay->click();
+    EXPECT_FALSE(w.tmrPlay->isActive());
 }
 
 } // namespace

@@ -68,8 +68,9 @@ int ScriptedPrompts::execDialog(QDialog& dialog) {
     return onDialog ? onDialog(dialog) : QDialog::Rejected;
 }
 
-void ScriptedPrompts::openWithDesktop(const QString& path) {
+bool ScriptedPrompts::openWithDesktop(const QString& path) {
     log.push_back({Shown::Desktop, path, {}});
+    return !desktopCannotOpen.contains(path);
 }
 
 bool ScriptedPrompts::desktopCanOpen(const QString&) {

@@ -6,6 +6,7 @@
 #include "forms/Prompts.h"
 
 #include <QDialog>
+#include <QStringList>
 
 #include <deque>
 #include <functional>
@@ -37,6 +38,8 @@ public:
     std::function<void()> whileAsking;
     // Whether the desktop has a program for the files asked about.
     bool desktopHasViewer = true;
+    // Files for which opening with the desktop starts no program.
+    QStringList desktopCannotOpen;
     // The last file dialog's settings.
     FileDialogSettings lastFileDialog;
 
@@ -47,7 +50,7 @@ public:
     std::optional<QString> saveFileName(const FileDialogSettings& settings) override;
     std::optional<QString> chooseFolder(const QString& title, const QString& root) override;
     int execDialog(QDialog& dialog) override;
-    void openWithDesktop(const QString& path) override;
+    bool openWithDesktop(const QString& path) override;
     bool desktopCanOpen(const QString& path) override;
 
     // Texts of the logged prompts of one kind.

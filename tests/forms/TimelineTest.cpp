@@ -332,22 +332,70 @@ TEST_F(Timeline, EscapeAsksToDeleteOnlyWhileAnAnimationIsOpen) {
     expectShowing(1, 2);
 }
 
-TEST_F(Timeline, TheFrameDeletedIsTheOneCurrentWhenOkIsPressed) {
+// Playback stands still while a question or dialog is open, and goes on after
+// it, whatever the answer.
+TEST_F(Timeline, PlaybackStandsStillWhileAnyQuestionIsOpen) {
     openAnimation(5, 1);
     main().btnPlay->click();
+    const struct {
+        const char* name;
+        std::function<void()> ask;
+    } cases[] = {
+        {"the delete question, cancelled",
+         [&] {
+             prompts.answers = {Answer::Cancel};
+             main().btnSub->click();
+         }},
+        {"the save question, declined",
+         [&] {
+             prompts.answers = {Answer::No};
+             main().btnSave->click();
+         }},
+        {"the restore dialog", [&] { main().btnRestore->click(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<bool> playingMeanwhile;
+        const auto look = [&] {
+            playingMeanwhile.push_back(main().tmrPlay->isActive());
+            EXPECT_TRUE(main().btnPlay->isChecked()) << "held, not stopped";
+        };
+        prompts.whileAsking = look;
+        prompts.onDialog = [&](QDialog&) {
+            look();
+            return int(QDialog::Rejected);
+        };
+        const int32_t frame = state.document.currentFrame;
+        c.ask();
+        EXPECT_EQ(playingMeanwhile, std::vector<bool>{false});
+        EXPECT_TRUE(main().tmrPlay->isActive()) << "playing again after the answer";
+        EXPECT_EQ(state.document.currentFrame, frame);
+        EXPECT_EQ(frameIds().size(), 5u);
+    }
+    main().btnPlay->click();
+    EXPECT_FALSE(main().tmrPlay->isActive());
+    EXPECT_FALSE(main().btnPlay->isChecked());
+}
+
+TEST_F(Timeline, TheFrameDeletedIsTheOneAskedAbout) {
+    openAnimation(5, 1);
+    main().btnPlay->click();
+    // Should frame changes come while the question is open all the same, the
+    // answer still goes to the frame it was about.
     prompts.whileAsking = [&] {
         main().tmrPlayTimer();
         main().tmrPlayTimer();
     };
     prompts.answers = {Answer::OK};
     main().btnSub->click();
-    EXPECT_EQ(frameIds(), (std::vector<float>{0, 1, 2, 4}));
-    expectShowing(3, 4);
-    // Ticking on to the last frame while asking deletes that one.
-    main().trcFrame->setValue(1);
+    EXPECT_EQ(frameIds(), (std::vector<float>{0, 2, 3, 4}));
+    expectShowing(1, 4);
+    EXPECT_TRUE(main().tmrPlay->isActive());
+    // The last frame asked about: the view moves back to the new last one.
+    main().trcFrame->setValue(3);
     prompts.answers = {Answer::OK};
     main().btnSub->click();
-    EXPECT_EQ(frameIds(), (std::vector<float>{0, 1, 2}));
+    EXPECT_EQ(frameIds(), (std::vector<float>{0, 2, 3}));
     expectShowing(2, 3);
     main().btnPlay->click();
 }

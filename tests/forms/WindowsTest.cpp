@@ -5,8 +5,10 @@
 #include "EditorFixture.h"
 
 #include "document/NameTables.h"
+#include "document/TextFormat.h"
 #include "forms/ColumnMenu.h"
 #include "forms/DesktopHandlers.h"
+#include "platform/Conversions.h"
 #include "platform/Paths.h"
 
 #include <QApplication>
@@ -222,23 +224,36 @@ private:
     QString dir_;
 };
 
-TEST_F(Windows, HelpFallsBackToTheHtmlPagesWhereNothingCanShowTheChmFile) {
+TEST_F(Windows, HelpFallsBackToTheHtmlPagesAndSaysSoWhenNothingCouldOpenIt) {
     writeStandardGame();
     start();
     const QString chm = ToFsPath(ProgramDir() + "help.chm");
     const QString html = ToFsPath(ProgramDir() + Dir("help") + "index.html");
     ASSERT_FALSE(QFile::exists(chm));
     ASSERT_FALSE(QFile::exists(html));
+    // The box names every file tried, in order.
+    const QString one = "No program could open the help file:\n";
+    const QString two = "No program could open the help files:\n";
+    const QString c1 = QDir::toNativeSeparators(chm);
+    const QString h1 = QDir::toNativeSeparators(html);
+    using Paths = std::vector<QString>;
     const struct {
         const char* name;
         bool chmThere, htmlThere, viewer;
-        QString opened; // empty: nothing is shown
+        QStringList cannotOpen; // start no program
+        Paths tried;            // in order
+        QString box;            // empty: no box
     } cases[] = {
-        {"neither", false, false, true, {}},
-        {"only the pages", false, true, false, html},
-        {"a CHM viewer", true, true, true, chm},
-        {"no CHM viewer", true, true, false, html},
-        {"no CHM viewer and no pages", true, false, false, chm},
+        {"neither", false, false, true, {}, {}, {}},
+        {"only the pages", false, true, false, {}, {html}, {}},
+        {"a CHM viewer", true, true, true, {}, {chm}, {}},
+        {"no CHM viewer", true, true, false, {}, {html}, {}},
+        {"no CHM viewer and no pages", true, false, false, {}, {chm}, {}},
+        {"a CHM viewer that does not start", true, true, true, {chm}, {chm, html}, {}},
+        {"only the pages, no browser", false, true, false, {html}, {html}, one + h1},
+        {"no browser either", true, true, false, {chm, html}, {html, chm}, two + h1 + '\n' + c1},
+        {"nothing starts", true, true, true, {chm, html}, {chm, html}, two + c1 + '\n' + h1},
+        {"a viewer that does not start, no pages", true, false, true, {chm}, {chm}, one + c1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -248,11 +263,41 @@ TEST_F(Windows, HelpFallsBackToTheHtmlPagesWhereNothingCanShowTheChmFile) {
         if (c.htmlThere)
             files.put(Dir("help") + "index.html");
         prompts.desktopHasViewer = c.viewer;
+        prompts.desktopCannotOpen = c.cannotOpen;
         prompts.log.clear();
         main().btnHelp->click();
-        const std::vector<QString> expected =
-            c.opened.isEmpty() ? std::vector<QString>{} : std::vector<QString>{c.opened};
-        EXPECT_EQ(prompts.texts(Kind::Desktop), expected);
+        EXPECT_EQ(prompts.texts(Kind::Desktop), c.tried);
+        EXPECT_EQ(prompts.texts(Kind::Message), c.box.isEmpty() ? Paths{} : Paths{c.box});
+    }
+}
+
+// A coordinate shows rounded to four decimals (the exact value is in the
+// tooltip), and every value of the demo's animations fits its panel.
+TEST_F(Windows, TheCoordinatePanelsFitEveryValueOfTheDemo) {
+    writeStandardGame();
+    start();
+    for (QLabel* panel : main().sttCoordinates) {
+        const QFontMetrics fm(panel->font());
+        // A label with a frame and no indent set keeps half an "x" from its edge.
+        const int room = panel->contentsRect().width() - fm.horizontalAdvance('x') / 2;
+        const QString label = panel->text().left(3); // "x: "
+        const auto fits = [&](const QString& text) { return fm.horizontalAdvance(text) <= room; };
+        EXPECT_FALSE(fits(label + "-0.21751288")) << "a value in full would be cut";
+        size_t values = 0;
+        for (const char* name :
+             {"bow.qfa", "jump.qfa", "kick.qfa", "run.qfa", "walk.qfa", "wave.qfa"}) {
+            Document d;
+            ASSERT_TRUE(ReadObjectFile(d, std::string(QFA_SOURCE_DIR) + "/demo/anims/" + name,
+                                       LoadMode::Document));
+            for (const Frame& frame : d.frames)
+                for (const threeval& p : frame) {
+                    const float v = label[0] == 'x' ? p.x : label[0] == 'y' ? p.y : p.z;
+                    const QString text = label + QString::fromStdString(FloatToRoundedStr(v, 4));
+                    EXPECT_TRUE(fits(text)) << name << ": " << text.toStdString();
+                    ++values;
+                }
+        }
+        EXPECT_GT(values, 0u);
     }
 }
 

@@ -1,10 +1,12 @@
 #include "view/Gestures.h"
 #include "Builders.h"
+#include "document/TextFormat.h"
 #include "view/Projection.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace qfa {
 namespace {
@@ -250,6 +252,136 @@ TEST(RotateSelected, ATurnWhoseResultIsNotFiniteLeavesTheSelectionWhereItWas) {
     RotateSelected(d, View(), {true, true}, {137, 201}, 90);
     EXPECT_TRUE(std::isfinite(d.frames[0][0].z));
     EXPECT_NE(d.frames[0][1].x, 1);
+}
+
+// A point with its drag origin where it stands, as at the start of a nudge run.
+threeval Resting(float x, float z, float y = 0) {
+    threeval p = At(x, z, y);
+    p.originX = x;
+    p.originY = y;
+    p.originZ = z;
+    return p;
+}
+
+TEST(NudgeSelected, MovesOneTwentyFifthOfAUnitAStepWithoutSnapping) {
+    struct Case {
+        const char* what;
+        float x, z;
+        int32_t stepsX, stepsZ;
+        float expectedX, expectedZ;
+    } cases[] = {
+        // The demo's Head: a drag would snap x to 0.0 and z to 5.12 as well.
+        {"x only, off the grid", 0.08f, 5.16f, -1, 0, 0.04f, 5.16f},
+        {"z only, off the grid", 0.08f, 5.16f, 0, 1, 0.08f, 5.2f},
+        {"a point between pixels stays between them", 0.21751288f, 0.0f, 1, 0, 0.25751287f, 0.0f},
+        // Adding 10 * 0.04 in single precision lands a unit in the last place
+        // off in these two.
+        {"ten steps at once", -0.12f, 1.0f, 10, 0, 0.28f, 1.0f},
+        {"ten steps back", 0.21751288f, -3.0f, -10, 0, -0.18248712f, -3.0f},
+        // From the decimal the user sees: the binary 0.0799999982 less 0.08
+        // would leave -1.8e-9, and 0.9599999785 less 0.04 0.91999996.
+        {"back to zero", 0.08f, 0.96f, -2, -1, 0.0f, 0.92f},
+        {"a small value", 0.001f, 0.001f, 1, -1, 0.041f, -0.039f},
+        {"both axes in one step", 1.0f, 2.0f, -2, 3, 0.92f, 2.12f},
+        {"no steps give the origin back bit for bit", 0.21751288f, 5.16f, 0, 0, 0.21751288f, 5.16f},
+        {"through zero", 0.02f, -0.02f, -1, 1, -0.02f, 0.02f},
+    };
+    for (const Case& c : cases) {
+        Document d = OneFrame({Resting(c.x, c.z, 7)});
+        NudgeSelected(d, {true}, c.stepsX, c.stepsZ);
+        const threeval& p = d.frames[0][0];
+        EXPECT_EQ(p.x, c.expectedX) << c.what;
+        EXPECT_EQ(p.z, c.expectedZ) << c.what;
+        EXPECT_EQ(p.y, 7) << c.what;
+        EXPECT_EQ(p.originX, c.x) << c.what << ": the origin stays";
+        EXPECT_EQ(p.originZ, c.z) << c.what;
+    }
+}
+
+TEST(NudgeSelected, EveryStepOfARunStartsFromTheOrigin) {
+    // Three steps right and three back within a run end where the run began,
+    // and a step of 3 after one of 1 lands where a step of 3 alone does.
+    Document d = OneFrame({Resting(0.21751288f, 5.16f)});
+    for (int32_t steps : {1, 2, 3, 2, 1, 0})
+        NudgeSelected(d, {true}, steps, 0);
+    EXPECT_EQ(d.frames[0][0].x, 0.21751288f);
+    EXPECT_EQ(d.frames[0][0].z, 5.16f);
+    Document once = OneFrame({Resting(0.21751288f, 5.16f)});
+    NudgeSelected(once, {true}, 3, 0);
+    NudgeSelected(d, {true}, 1, 0);
+    NudgeSelected(d, {true}, 3, 0);
+    EXPECT_EQ(d.frames[0][0].x, once.frames[0][0].x);
+}
+
+// Most of the demo's points lie between pixels; every one of them moves by
+// one step on the one axis and keeps the other.
+TEST(NudgeSelected, MovesEveryPointOfTheDemoOnOneAxisOnly) {
+    const std::string anims = std::string(QFA_SOURCE_DIR) + "/demo/anims/";
+    const struct { int32_t x, z; } steps[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {10, 0}, {0, -10}};
+    size_t points = 0;
+    size_t offGrid = 0;
+    for (const char* name :
+         {"bow.qfa", "jump.qfa", "kick.qfa", "run.qfa", "walk.qfa", "wave.qfa"}) {
+        Document d;
+        ASSERT_TRUE(ReadObjectFile(d, anims + name, LoadMode::Document)) << name;
+        for (size_t f = 0; f < d.frames.size(); ++f) {
+            d.currentFrame = static_cast<int32_t>(f);
+            for (size_t i = 0; i < d.frames[f].size(); ++i) {
+                Selection one(d.frames[f].size(), false);
+                one[i] = true;
+                RefreshDragOrigins(d, one, true);
+                const threeval before = d.frames[f][i];
+                ++points;
+                Document dragged = d; // a drag that goes nowhere still snaps
+                DragSelected(dragged, View(), one, {0, 0}, 0, 0);
+                offGrid += dragged.frames[f][i].x != before.x || dragged.frames[f][i].z != before.z;
+                for (const auto& s : steps) {
+                    NudgeSelected(d, one, s.x, s.z);
+                    const threeval& p = d.frames[f][i];
+                    const auto moved = [](float from, float to, int32_t by) {
+                        return std::abs(static_cast<double>(to) - from - by / 25.0) < 1e-6;
+                    };
+                    EXPECT_TRUE(moved(before.x, p.x, s.x)) << name << " " << f << " " << i;
+                    EXPECT_TRUE(moved(before.z, p.z, s.z)) << name << " " << f << " " << i;
+                    EXPECT_EQ(s.x == 0 ? before.x : before.z, s.x == 0 ? p.x : p.z)
+                        << name << " " << f << " " << i << ": the other axis";
+                    EXPECT_EQ(p.y, before.y);
+                }
+                NudgeSelected(d, one, 0, 0);
+                EXPECT_EQ(d.frames[f][i].x, before.x);
+                EXPECT_EQ(d.frames[f][i].z, before.z);
+            }
+        }
+    }
+    EXPECT_GT(points, 0u);
+    EXPECT_GT(offGrid, points / 2) << "most of the demo's points lie between pixels";
+}
+
+TEST(NudgeSelected, MovesOnlySelectedPointsOfTheCurrentFrame) {
+    Document d;
+    d.frames = {{Resting(1, 1)}, {Resting(1, 1), Resting(2, 2), Resting(3, 3)}};
+    d.currentFrame = 1;
+    NudgeSelected(d, {true, false, true, true}, 0, 5);
+    EXPECT_EQ(d.frames[0][0].z, 1);
+    EXPECT_EQ(d.frames[1][0].z, 1.2f);
+    EXPECT_EQ(d.frames[1][1].z, 2);
+    EXPECT_EQ(d.frames[1][2].z, 3.2f);
+    d.currentFrame = 2; // a frame the document no longer has
+    NudgeSelected(d, {true}, 1, 1);
+    EXPECT_EQ(d.frames[1][0].x, 1);
+}
+
+TEST(NudgeSelected, AStepWhoseResultIsNotFiniteLeavesTheSelectionWhereItWas) {
+    Document d = OneFrame({Resting(1, 1), Resting(INFINITY, 2)});
+    d.frames[0][0].x = 1.04f; // moved by an earlier step of the run
+    NudgeSelected(d, {true, true}, 2, 0);
+    EXPECT_EQ(d.frames[0][0].x, 1.04f);
+    EXPECT_EQ(d.frames[0][1].z, 2);
+    // The largest finite coordinate stays finite.
+    d = OneFrame({Resting(3.4e38f, -3.4e38f)});
+    NudgeSelected(d, {true}, 10, -10);
+    EXPECT_EQ(d.frames[0][0].x, 3.4e38f);
+    EXPECT_EQ(d.frames[0][0].z, -3.4e38f);
 }
 
 TEST(RefreshDragOrigins, CopiesThePositionsOfSelectedPoints) {
