@@ -122,6 +122,35 @@ TEST(BackupRestore, WhatStopsTheWholeRestoreIsOneErrorAndNothingIsWritten) {
          "The file list has changed since the backup was made (" + game.dir.path("backup.lst") +
              "): the file list now names \"OBJ.QFA\" for record 2, which the backup does not "
              "hold. Nothing was restored."},
+        {"a list made for another archive", test::WorkedArchive(),
+         "archive 12 bytes SHA-256 " + std::string(64, '0') + "\r\nwalk.qfa\r\ngone.qfa\r\nOBJ.QFA",
+         "The backup list " + game.dir.path("backup.lst") +
+             " does not belong to the backup "
+             "archive " +
+             game.archive +
+             ": the list was made for an archive of 12 bytes with "
+             "SHA-256 " +
+             std::string(64, '0') +
+             ", but the archive has 80 bytes with SHA-256 "
+             "d191840a2fc9566cbab31fd27989aa862cf17b19b7ce266754a2bd05ba0f88f7. Nothing was "
+             "restored."},
+        {"a list of the same size made for another archive",
+         test::WorkedArchive().substr(0, 79) + "\x01",
+         BackupListText(test::WorkedArchive(), kFileList),
+         "The backup list " + game.dir.path("backup.lst") +
+             " does not belong to the backup "
+             "archive " +
+             game.archive +
+             ": the list was made for an archive of 80 bytes with "
+             "SHA-256 d191840a2fc9566cbab31fd27989aa862cf17b19b7ce266754a2bd05ba0f88f7, but the "
+             "archive has 80 bytes with SHA-256 " +
+             BackupListHeader(test::WorkedArchive().substr(0, 79) + "\x01").substr(25) +
+             ". Nothing was restored."},
+        {"a list naming its archive, entries changed", test::WorkedArchive(),
+         BackupListHeader(test::WorkedArchive()) + "\r\nwalk.qfa\r\nrun.qfa\r\nOBJ.QFA",
+         "The file list has changed since the backup was made (" + game.dir.path("backup.lst") +
+             "): record 1 was made from \"run.qfa\", but the file list now names \"gone.qfa\" "
+             "there. Nothing was restored."},
     };
     for (const Case& c : cases) {
         QFile::remove(QString::fromStdString(game.archive));
@@ -143,12 +172,17 @@ TEST(BackupRestore, WhatStopsTheWholeRestoreIsOneErrorAndNothingIsWritten) {
         EXPECT_EQ(ReadFile(game.file(0)), "edited") << c.name;
         EXPECT_FALSE(test::Exists(game.file(1))) << c.name;
     }
-    // The list that matches restores.
-    game.dir.write("backup.lst", "walk.qfa\r\ngone.qfa\r\nOBJ.QFA");
-    const auto outcomes = RestoreBackupEntries(game.archive, game.gameDir, kFileList, {0});
-    ASSERT_EQ(outcomes.size(), 1u);
-    EXPECT_EQ(outcomes[0].problem, "");
-    EXPECT_EQ(ReadFile(game.file(0)), ObjectText(test::WorkedDocument(), true));
+    // The list that matches restores: one naming its archive, and one made
+    // before lists named their archive, by its entries alone.
+    for (const std::string& list : {BackupListText(test::WorkedArchive(), kFileList),
+                                    std::string("walk.qfa\r\ngone.qfa\r\nOBJ.QFA")}) {
+        game.dir.write("game/anims/walk.qfa", "edited");
+        game.dir.write("backup.lst", list);
+        const auto outcomes = RestoreBackupEntries(game.archive, game.gameDir, kFileList, {0});
+        ASSERT_EQ(outcomes.size(), 1u);
+        EXPECT_EQ(outcomes[0].problem, "");
+        EXPECT_EQ(ReadFile(game.file(0)), ObjectText(test::WorkedDocument(), true));
+    }
 }
 
 TEST(BackupRestore, ARecordWithoutPointsEmptiesAFileWithPointsOnlyWhenConfirmed) {
