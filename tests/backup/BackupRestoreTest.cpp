@@ -12,6 +12,10 @@
 
 #include <optional>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 namespace qfa {
 namespace {
 
@@ -222,6 +226,52 @@ TEST(BackupRestore, ARecordWithoutPointsEmptiesAFileWithPointsOnlyWhenConfirmed)
         EXPECT_EQ(outcomes[1].skipped, c.asked && !c.answer) << c.name;
         EXPECT_EQ(outcomes[1].problem, "") << c.name;
     }
+}
+
+// A symbolic link at `link` holding `target`; false where none can be made.
+bool Link(const std::string& target, const std::string& link) {
+#ifdef _WIN32
+    (void)target;
+    (void)link;
+    return false;
+#else
+    return ::symlink(target.c_str(), link.c_str()) == 0;
+#endif
+}
+
+// Links that lead out of the game folder: the file each would have written
+// outside stays as it was, or is not made; the entry is listed with why.
+TEST(BackupRestore, AnEntryThatLeadsOutThroughALinkIsNotWritten) {
+    Game game;
+    // Five records, each a copy of the walk record (two frames of two points).
+    BackupWriter writer(5);
+    for (int k = 0; k < 5; ++k)
+        writer.add(test::WorkedDocument());
+    writer.commit(game.archive);
+    const std::string outside = game.dir.write("outside/esc.qfa", "keep");
+    game.dir.write("outside/dir/x.qfa", "keep x");
+    game.dir.write("game/anims/walk.qfa", "edited");
+    game.dir.write("game/anims/other/run.qfa", "edited");
+    if (!Link(outside, game.dir.path("game/anims/wave.qfa")) ||
+        !Link(game.dir.path("outside/dir"), game.dir.path("game/anims/lnkdir")) ||
+        !Link(game.dir.path("outside/new.qfa"), game.dir.path("game/anims/dangling.qfa")) ||
+        !Link("walk.qfa", game.dir.path("game/anims/alias.qfa")))
+        GTEST_SKIP() << "no symbolic links here";
+    const std::vector<std::string> list = {
+        "a.qf",         "b.qf",         "c.qf",     "d.qf",
+        "e.qf",         "f.qf",         "wave.qfa", "lnkdir/../esc.qfa",
+        "dangling.qfa", "lnkdir/x.qfa", "alias.qfa"};
+    const auto outcomes = RestoreBackupEntries(game.archive, game.gameDir, list, {0, 1, 2, 3, 4});
+    ASSERT_EQ(outcomes.size(), 5u);
+    for (size_t k = 0; k < 4; ++k)
+        EXPECT_EQ(outcomes[k].problem, "the file lies outside the game folder through a link")
+            << list[6 + k];
+    EXPECT_EQ(outcomes[4].problem, ""); // a link to a file inside
+    EXPECT_EQ(ReadFile(outside), "keep");
+    EXPECT_EQ(ReadFile(game.dir.path("outside/dir/x.qfa")), "keep x");
+    EXPECT_FALSE(test::Exists(game.dir.path("outside/new.qfa")));
+    EXPECT_EQ(ReadFile(game.dir.path("game/anims/walk.qfa")),
+              ObjectText(test::WorkedDocument(), true));
 }
 
 TEST(BackupRestore, AnEntryOutsideTheGameFolderIsNotWritten) {

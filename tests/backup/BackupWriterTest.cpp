@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 namespace qfa {
 namespace {
 
@@ -274,6 +278,40 @@ TEST(BackupWriter, AnEntryOutsideTheGameFolderIsNotReadAndIsArchivedAsMissing) {
         EXPECT_EQ(reader.describe(k).pointsPerFrame, 0) << k;
     }
     EXPECT_EQ(reader.describe(1).pointsPerFrame, 1);
+}
+
+// An entry that leads out of the game folder through a link is not read, as
+// one whose ".." climbs out is not: it is archived as a missing file.
+TEST(BackupWriter, AnEntryThatLeadsOutThroughALinkIsNotRead) {
+    TempDir dir;
+    const std::string gameDir = dir.path("game/");
+    dir.write("game/anims/walk.qfa", "1 1 2 3");
+    dir.write("outside/esc.qfa", "1 7 7 7");
+    dir.write("outside/dir/x.qfa", "1 7 7 7");
+#ifdef _WIN32
+    GTEST_SKIP() << "no symbolic links here";
+#else
+    if (::symlink(dir.path("outside/esc.qfa").c_str(), dir.path("game/anims/wave.qfa").c_str()) ||
+        ::symlink(dir.path("outside/dir").c_str(), dir.path("game/anims/lnkdir").c_str()))
+        GTEST_SKIP() << "no symbolic links here";
+#endif
+    RecordingLoader loader;
+    std::vector<std::string> refused;
+    Document document;
+    const std::vector<std::string> list =
+        FileList({"wave.qfa", "lnkdir/../esc.qfa", "walk.qfa", "lnkdir/x.qfa"});
+    MakeBackupArchive(dir.path("backup.qfc"), gameDir, list, document, std::ref(loader),
+                      [&](const std::string& path) { refused.push_back(path); });
+    EXPECT_EQ(loader.paths, std::vector<std::string>{gameDir + Dir("anims") + "walk.qfa"});
+    EXPECT_EQ(refused, (std::vector<std::string>{gameDir + Dir("anims") + "wave.qfa",
+                                                 gameDir + Dir("anims") + "lnkdir/../esc.qfa",
+                                                 gameDir + Dir("anims") + "lnkdir/x.qfa"}));
+    const BackupReader reader(ReadFile(dir.path("backup.qfc")));
+    for (size_t k : {0, 1, 3})
+        EXPECT_EQ(reader.describe(k).pointsPerFrame, 0) << k;
+    EXPECT_EQ(reader.describe(2).pointsPerFrame, 1);
+    // Nothing the backup may read opens when only links lead out.
+    EXPECT_FALSE(AnyAnimationFileOpens(gameDir, FileList({"wave.qfa", "lnkdir/x.qfa"})));
 }
 
 TEST(BackupWriter, TellsWhetherAnyAnimationFileOpens) {
