@@ -280,10 +280,15 @@ private:
             constraints_ = true;
             return;
         }
+        // What the writer makes of the word matters only until the first
+        // difference.
+        const bool compare = layoutLine_ == 0;
         if (constraints_) {
             const int32_t n = StrToInt(w.substr(1));
-            expected_ = "P";
-            AppendInt(expected_, n);
+            if (compare) {
+                expected_ = "P";
+                AppendInt(expected_, n);
+            }
             number(n);
             return;
         }
@@ -296,17 +301,22 @@ private:
                                        std::to_string(count_ + 1) + " of frame " +
                                        std::to_string(frame_ + 1) + ", not as " +
                                        std::string(keyword) + ": a new point starts here");
-            if (!animation_)
-                expected_ = "P";
-            AppendInt(expected_, static_cast<long long>(count_ + 1));
+            if (compare) {
+                if (!animation_)
+                    expected_ = "P";
+                AppendInt(expected_, static_cast<long long>(count_ + 1));
+            }
             ++count_;
             step_ = 2;
             break;
         }
-        default:
-            AppendFloat(expected_, Coordinate(w));
+        default: {
+            const float value = Coordinate(w);
+            if (compare)
+                AppendFloat(expected_, value);
             step_ = step_ == 4 ? 1 : step_ + 1;
             break;
+        }
         }
     }
 
