@@ -12,7 +12,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <future>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <system_error>
@@ -36,10 +40,16 @@ float Coordinate(std::string_view w) {
     return StrToFloat(w);
 }
 
+constexpr std::string_view kNextFrame = "NEXTFRAME";
+constexpr std::string_view kConstraints = "CONSTRAINTS";
+constexpr std::string_view kEndFile = "ENDFILE";
+
 // A keyword written in other letters ("nextframe", "Endfile"), which the
 // reader takes for an ordinary word; empty when w is none.
 std::string_view KeywordInOtherLetters(std::string_view w) {
-    for (const std::string_view keyword : {"NEXTFRAME", "CONSTRAINTS", "ENDFILE"}) {
+    if (w.empty() || !((w[0] | 0x20) >= 'a' && (w[0] | 0x20) <= 'z'))
+        return {};
+    for (const std::string_view keyword : {kNextFrame, kConstraints, kEndFile}) {
         if (w.size() != keyword.size() || w == keyword)
             continue;
         bool same = true;
@@ -79,8 +89,12 @@ class FileScan {
 public:
     // finalDrops: the frames' drops as a first pass found them for the whole
     // file, for the bone warnings of a second pass; null in the first.
-    FileScan(std::string_view name, bool animation, const std::vector<Drop>* finalDrops)
-        : name_(name), animation_(animation), finalDrops_(finalDrops) {}
+    // compareLayout: whether this scan compares the file with the writer's
+    // text (a scan of its own may do that beside it, on a second thread).
+    FileScan(std::string_view name, bool animation, const std::vector<Drop>* finalDrops,
+             bool compareLayout = true)
+        : name_(name), animation_(animation), finalDrops_(finalDrops),
+          compareLayout_(compareLayout) {}
 
     // Scans a block: the bytes kept from the last call, then new ones. Returns
     // the bytes to keep for the next call (the start of a line cut by the end
@@ -166,6 +180,21 @@ public:
     // after bones were read: a frame begun after CONSTRAINTS holds no points.
     bool bonesNeedSecondPass() const { return bonesBeforeLaterFrame_; }
     std::vector<Drop> drops() const { return drops_; }
+
+    // Every coordinate this scan converts is appended to *out (null: none).
+    void recordValues(std::vector<float>* out) { valuesOut_ = out; }
+    // The next coordinates are taken from here, as another scan of the same
+    // bytes recorded them, instead of converted again.
+    void takeValues(const float* in) { valuesIn_ = in; }
+
+    // The first line that differs from the writer's text, 0 for none.
+    long long layoutLine() const { return layoutLine_; }
+    void setLayoutLine(long long line) { layoutLine_ = line; }
+    // No later line can change the first difference: it lies before the
+    // bone list, whose place a later frame could move.
+    bool layoutSettled() const {
+        return layoutLine_ > 0 && (constraintsLine_ == 0 || layoutLine_ <= constraintsLine_);
+    }
     const std::vector<Finding>& boneWarnings() const { return bones_; }
     void setBoneWarnings(std::vector<Finding> bones) { bones_ = std::move(bones); }
 
@@ -177,7 +206,7 @@ private:
         warn(reading_, line, std::move(message));
     }
     void differ(long long line) {
-        if (layoutLine_ == 0)
+        if (compareLayout_ && layoutLine_ == 0)
             layoutLine_ = line;
     }
 
@@ -203,9 +232,9 @@ private:
             differ(line_); // the writer makes no empty line
             return;
         }
-        if (text == "ENDFILE") {
+        if (text.size() == kEndFile.size() && text == kEndFile) {
             // Skipped by the reader: the end only as the file's last bytes.
-            if (raw == "ENDFILE" && !lf && step_ == 1 && (animation_ || constraintsLine_ > 0))
+            if (raw == kEndFile && !lf && step_ == 1 && (animation_ || constraintsLine_ > 0))
                 ended_ = true;
             else
                 differ(line_);
@@ -238,14 +267,14 @@ private:
             throw LoadError(e.text(), line_);
         }
         // The writer makes one word a line, each ending in CR LF.
-        if (layoutLine_ == 0 &&
+        if (compareLayout_ && layoutLine_ == 0 &&
             (words != 1 || !lf || raw.size() != expected_.size() + 1 ||
              raw.compare(0, expected_.size(), expected_) != 0 || raw.back() != '\r'))
             differ(line_);
     }
 
     void word(std::string_view w) {
-        if (w == "NEXTFRAME") {
+        if (w.size() == kNextFrame.size() && w == kNextFrame) {
             if (!constraints_ && step_ != 1)
                 cutShort(w);
             if (step_ != 1)
@@ -254,7 +283,7 @@ private:
                 expected_ = w;
             if (constraints_) {
                 // The writer puts this frame before the bone list.
-                if (layoutLine_ == 0 || layoutLine_ > constraintsLine_)
+                if (compareLayout_ && (layoutLine_ == 0 || layoutLine_ > constraintsLine_))
                     layoutLine_ = constraintsLine_;
                 if (numbers_ > 0)
                     bonesBeforeLaterFrame_ = true;
@@ -266,7 +295,7 @@ private:
             step_ = 1;
             return;
         }
-        if (w == "CONSTRAINTS") {
+        if (w.size() == kConstraints.size() && w == kConstraints) {
             if (constraints_ || animation_ || step_ != 1) {
                 differ(line_);
             } else {
@@ -282,7 +311,7 @@ private:
         }
         // What the writer makes of the word matters only until the first
         // difference.
-        const bool compare = layoutLine_ == 0;
+        const bool compare = compareLayout_ && layoutLine_ == 0;
         if (constraints_) {
             const int32_t n = StrToInt(w.substr(1));
             if (compare) {
@@ -294,8 +323,7 @@ private:
         }
         switch (step_) {
         case 1: {
-            const std::string_view keyword =
-                w == "ENDFILE" ? std::string_view("ENDFILE") : KeywordInOtherLetters(w);
+            const std::string_view keyword = w == kEndFile ? kEndFile : KeywordInOtherLetters(w);
             if (!keyword.empty())
                 warnReading(line_, "'" + std::string(w) + "' is read as the index word of point " +
                                        std::to_string(count_ + 1) + " of frame " +
@@ -311,7 +339,16 @@ private:
             break;
         }
         default: {
-            const float value = Coordinate(w);
+            // A scan that compares takes the values the reading scan
+            // converted, in the same order, where it has them.
+            float value = 0;
+            if (valuesIn_) {
+                value = *valuesIn_++;
+            } else {
+                value = Coordinate(w);
+                if (valuesOut_)
+                    valuesOut_->push_back(value);
+            }
             if (compare)
                 AppendFloat(expected_, value);
             step_ = step_ == 4 ? 1 : step_ + 1;
@@ -392,6 +429,9 @@ private:
     std::string name_;
     bool animation_;
     const std::vector<Drop>* finalDrops_;
+    bool compareLayout_;
+    std::vector<float>* valuesOut_ = nullptr;
+    const float* valuesIn_ = nullptr;
 
     long long line_ = 0;
     long long newlines_ = 0;
@@ -431,33 +471,119 @@ private:
     long long layoutLine_ = 0;
 };
 
-// Runs a scan over the whole file; false, with the error finding, when it
-// cannot be opened or read or does not load.
+// The blocks of a file handed from the scan that reads it to a second scan,
+// which compares them with the writer's text on a thread of its own. A few
+// blocks wait at most; once the comparison has settled, none is kept.
+class LayoutFeed {
+public:
+    explicit LayoutFeed(FileScan& scan) : scan_(scan) {}
+
+    // A block the first scan has scanned (kept bytes and new ones), with the
+    // coordinates it converted there.
+    void push(std::string_view block, bool last, std::vector<float>& values) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return done_ || blocks_.size() < 4; });
+        if (done_)
+            return;
+        blocks_.push_back({std::string(block), std::move(values), last});
+        values.clear();
+        changed_.notify_all();
+    }
+    // No more blocks: the first scan failed.
+    void abort() {
+        const std::lock_guard lock(mutex_);
+        aborted_ = true;
+        changed_.notify_all();
+    }
+
+    // On the second thread: scans block after block until the last, an
+    // abort, a settled comparison or an error (which the first scan reports).
+    void run() {
+        try {
+            for (;;) {
+                Block block;
+                {
+                    std::unique_lock lock(mutex_);
+                    changed_.wait(lock, [&] { return aborted_ || !blocks_.empty(); });
+                    if (aborted_)
+                        break;
+                    block = std::move(blocks_.front());
+                    blocks_.pop_front();
+                    changed_.notify_all();
+                }
+                // The same bytes in the same blocks: this scan keeps what the
+                // first kept, which the block already begins with.
+                scan_.takeValues(block.values.data());
+                scan_.scan(block.bytes, block.last);
+                if (block.last) {
+                    scan_.finish();
+                    break;
+                }
+                if (scan_.layoutSettled())
+                    break;
+            }
+        } catch (const Error&) {
+            // The first scan meets the same error and reports it.
+        }
+        const std::lock_guard lock(mutex_);
+        done_ = true;
+        blocks_.clear();
+        changed_.notify_all();
+    }
+
+private:
+    struct Block {
+        std::string bytes;
+        std::vector<float> values;
+        bool last = false;
+    };
+
+    FileScan& scan_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Block> blocks_;
+    bool done_ = false;
+    bool aborted_ = false;
+};
+
+// Runs a scan over the whole file, handing each block on to feed when one is
+// given; false, with the error finding, when the file cannot be opened or
+// read or does not load.
 bool Scan(std::string_view path, FileScan& scan, std::string_view name,
-          std::vector<Finding>& findings) {
+          std::vector<Finding>& findings, LayoutFeed* feed = nullptr) {
     const auto error = [&](long long line, std::string message) {
         findings.push_back({std::string(name), line, Severity::Error, std::move(message)});
+    };
+    const auto failed = [&] {
+        if (feed)
+            feed->abort();
+        return false;
     };
     LineReader reader(kMaxLineLength);
     if (!reader.open(path)) {
         error(0, "Could not open file! (" + reader.errorString() + ")");
-        return false;
+        return failed();
     }
     try {
         std::string_view block;
         std::string_view keep;
         bool more = true;
+        std::vector<float> values;
+        if (feed)
+            scan.recordValues(&values);
         while (more) {
             more = reader.nextBlock(keep, block);
             keep = scan.scan(block, !more);
+            if (feed)
+                feed->push(block, !more, values);
         }
         scan.finish();
     } catch (const LoadError& e) {
         error(e.line(), e.text());
-        return false;
+        return failed();
     } catch (const Error& e) {
         error(0, e.text());
-        return false;
+        return failed();
     }
     return true;
 }
@@ -474,13 +600,24 @@ std::string Relative(std::string_view folder, std::string_view entry) {
 
 void CheckGameFile(std::string_view path, std::string_view name, std::vector<Finding>& findings) {
     const bool animation = IsAnimationPath(path);
-    FileScan scan(name, animation, nullptr);
-    if (!Scan(path, scan, name, findings))
+    // The comparison with the writer's text, the larger half of the work, runs
+    // beside the reading on the same blocks.
+    FileScan scan(name, animation, nullptr, false);
+    FileScan layout(name, animation, nullptr);
+    LayoutFeed feed(layout);
+    std::future<void> compared = std::async(std::launch::async, [&feed] { feed.run(); });
+    std::vector<Finding> failed;
+    const bool loaded = Scan(path, scan, name, failed, &feed);
+    compared.get();
+    if (!loaded) {
+        findings.insert(findings.end(), failed.begin(), failed.end());
         return;
+    }
+    scan.setLayoutLine(layout.layoutLine());
     if (scan.bonesNeedSecondPass()) {
         // Read again, each bone against every frame of the file.
         const std::vector<Drop> drops = scan.drops();
-        FileScan again(name, animation, &drops);
+        FileScan again(name, animation, &drops, false);
         std::vector<Finding> ignored;
         if (Scan(path, again, name, ignored))
             scan.setBoneWarnings(again.boneWarnings());

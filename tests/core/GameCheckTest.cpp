@@ -150,13 +150,18 @@ TEST(GameCheckFile, FindsWhatTheReaderAndTheWriterFind) {
         {"a.qfa", "1\r\n1e-50\r\n0\r\n1\r\nENDFILE"},
     };
     // And many made of the words and separators that matter.
-    const char* const words[] = {"1",         "2",       "P1",          "P2",    "0",
-                                 "1.5",       "1.50",    "-0",          "0.1",   "NEXTFRAME",
-                                 "nextframe", "ENDFILE", "CONSTRAINTS", "X3",    "x",
-                                 "1E2",       "-2.25",   "3",           "1e-45", "P0"};
+    const char* const words[] = {"1",           "2",         "P1",
+                                 "P2",          "0",         "1.5",
+                                 "1.50",        "-0",        "0.1",
+                                 "NEXTFRAME",   "nextframe", "ENDFILE",
+                                 "CONSTRAINTS", "X3",        "x",
+                                 "1E2",         "-2.25",     "3",
+                                 "1e-45",       "P0",        "99999999999999999999",
+                                 "-00.500",     "5.",        ".5",
+                                 "+1",          "1.e5",      "-"};
     const char* const separators[] = {"\r\n", "\r\n", "\r\n", "\n", " ", "  ", "\t", "\r\n\r\n"};
     std::mt19937 random(20);
-    for (int n = 0; n < 1500; ++n) {
+    for (int n = 0; n < 1000; ++n) {
         std::string text;
         const int count = static_cast<int>(random() % 14);
         for (int i = 0; i < count; ++i) {
