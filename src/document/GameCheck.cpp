@@ -256,8 +256,9 @@ private:
                 while (i < text.size() && text[i] == ' ')
                     ++i;
                 const size_t start = i;
-                while (i < text.size() && text[i] != ' ')
-                    ++i;
+                const void* space = std::memchr(text.data() + i, ' ', text.size() - i);
+                i = space ? static_cast<size_t>(static_cast<const char*>(space) - text.data())
+                          : text.size();
                 if (i > start) {
                     ++words;
                     word(text.substr(start, i - start));
@@ -546,6 +547,8 @@ private:
     bool aborted_ = false;
 };
 
+constexpr size_t kPiece = 64 * 1024;
+
 // Runs a scan over the whole file, handing each block on to feed when one is
 // given; false, with the error finding, when the file cannot be opened or
 // read or does not load.
@@ -573,9 +576,27 @@ bool Scan(std::string_view path, FileScan& scan, std::string_view name,
             scan.recordValues(&values);
         while (more) {
             more = reader.nextBlock(keep, block);
-            keep = scan.scan(block, !more);
-            if (feed)
-                feed->push(block, !more, values);
+            if (!feed) {
+                keep = scan.scan(block, !more);
+                continue;
+            }
+            // In pieces that end with a line, so that the comparison works on
+            // one while the next is read.
+            std::string_view rest = block;
+            for (;;) {
+                size_t cut = rest.size();
+                if (rest.size() > kPiece)
+                    if (const void* lf =
+                            std::memchr(rest.data() + kPiece, '\n', rest.size() - kPiece))
+                        cut = static_cast<size_t>(static_cast<const char*>(lf) - rest.data()) + 1;
+                const std::string_view piece = rest.substr(0, cut);
+                rest.remove_prefix(cut);
+                const bool last = rest.empty() && !more;
+                keep = scan.scan(piece, last);
+                feed->push(piece, last, values);
+                if (rest.empty())
+                    break;
+            }
         }
         scan.finish();
     } catch (const LoadError& e) {
