@@ -34,9 +34,9 @@ TEST(Settings, LanguageIsEnglishOnlyForEnglishInAnyCase) {
     struct Case {
         const char* line;
         bool english;
-    } cases[] = {{"english", true},       {"ENGLISH", true},  {"EnGlIsH", true},
-                 {" \tenglish\t ", true}, {"polish", false},  {"", false},
-                 {"englishman", false},   {"eng lish", false}};
+    } cases[] = {{"english", true},  {"ENGLISH", true},   {"EnGlIsH", true},
+                 {" \tenglish\t ", true}, {"polish", false}, {"", false},
+                 {"englishman", false}, {"eng lish", false}};
     for (const auto& c : cases)
         EXPECT_EQ(LanguageFromLine(c.line), c.english) << c.line;
 }
