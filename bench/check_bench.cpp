@@ -1,8 +1,13 @@
 // qfatool check on a 200-file game of about 47 MB, against qfatool info over
-// the same 200 files in one call: the same program, the same reads and loads.
-// check adds the shape warnings, the three pictures and the comparison with
-// the writer's layout; every file is in that layout, so the comparison runs to
-// the end of each (its most costly case).
+// the same 200 files in one call: the same program, the same reads. info
+// loads each file whole; check reads each in one pass without keeping it,
+// adding the shape and reading warnings, the three pictures and the
+// comparison with the writer's layout; every file is in that layout, so the
+// comparison runs to the end of each (its most costly case).
+//
+// Then the memory of check on three animations of 1 GiB each (three links to
+// one file made here and removed after): the peak resident memory of the
+// qfatool process against its bound, 64 MiB and one frame.
 
 #include "RatioReport.h"
 
@@ -14,9 +19,16 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+
+#include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <map>
 #include <random>
 #include <string>
@@ -128,6 +140,131 @@ void BM_Check(benchmark::State& state) {
 }
 BENCHMARK(BM_Check)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
 
+constexpr uint64_t kLargeBytes = uint64_t{1} << 30;
+constexpr int kLargeAnimations = 3;
+
+// A game whose animations are three names of one 1 GiB file in the writer's
+// layout, made in a temporary folder that goes with it.
+struct LargeGame {
+    QTemporaryDir dir;
+    QString root;
+    QString fileList;
+    uint64_t bytes = 0;      // of one animation
+    size_t frameBytes = 0;   // the text of one frame
+    size_t framePoints = 20; // points a frame
+
+    LargeGame() {
+        root = dir.filePath("game");
+        for (const char* folder : {"objects", "anims", "trovak-gfx", "data"})
+            QDir().mkpath(root + "/" + folder);
+        for (const char* stem : {"stopa", "noga", "udo"})
+            QFile::copy(QStringLiteral(QFA_SOURCE_DIR "/demo/trovak-gfx/%1.bmp").arg(stem),
+                        root + "/trovak-gfx/" + stem + ".bmp");
+        qfa::Document skeleton;
+        skeleton.frames = {{{0, 0, 0}, {1, 0, 1}}};
+        skeleton.fileConstraints = {1, 2};
+        Write(root + "/objects/trovak.qf", qfa::ObjectText(skeleton, false));
+
+        // Frames of 20 points of varied coordinates, repeated to 1 GiB.
+        std::mt19937 random(16);
+        std::uniform_real_distribution<float> coordinate(-6.0f, 6.0f);
+        std::string block;
+        for (int f = 0; f < 64; ++f) {
+            qfa::Document frame;
+            frame.frames.emplace_back();
+            for (size_t i = 0; i < framePoints; ++i)
+                frame.frames[0].push_back(
+                    {coordinate(random), coordinate(random), coordinate(random)});
+            std::string text = qfa::ObjectText(frame, true);
+            text.resize(text.size() - 7); // without ENDFILE
+            frameBytes = std::max(frameBytes, text.size());
+            block += text + "NEXTFRAME\r\n";
+        }
+        const QString big = root + "/anims/big0.qfa";
+        QFile file(big);
+        file.open(QIODevice::WriteOnly);
+        while (bytes + block.size() < kLargeBytes) {
+            file.write(block.data(), static_cast<qint64>(block.size()));
+            bytes += block.size();
+        }
+        qfa::Document last;
+        last.frames = {{{1, 2, 3}}};
+        const std::string end = qfa::ObjectText(last, true);
+        file.write(end.data(), static_cast<qint64>(end.size()));
+        bytes += end.size();
+        file.close();
+        std::string list = "trovak.qf\r\ntrovak.qf\r\ntrovak.qf\r\ntrovak.qf\r\ntrovak.qf\r\n"
+                           "trovak.qf";
+        for (int k = 0; k < kLargeAnimations; ++k) {
+            const QString name = QString("big%1.qfa").arg(k);
+            if (k > 0)
+                ::link(QFile::encodeName(big).constData(),
+                       QFile::encodeName(root + "/anims/" + name).constData());
+            list += "\r\n" + name.toStdString();
+        }
+        fileList = root + "/data/files.txt";
+        Write(fileList, list);
+    }
+
+    static void Write(const QString& path, const std::string& text) {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(text.data(), static_cast<qint64>(text.size()));
+    }
+};
+
+// Runs qfatool with args and returns its peak resident memory in KiB, or -1
+// when it did not run to the end.
+long PeakMemoryKiB(const std::vector<std::string>& args, double& seconds) {
+    std::vector<char*> argv;
+    static std::string program = QFATOOL_PATH;
+    argv.push_back(program.data());
+    std::vector<std::string> copies = args;
+    for (std::string& a : copies)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status))
+        return -1;
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return usage.ru_maxrss; // KiB on Linux
+}
+
+void ReportLargeCheck() {
+    const auto made = std::chrono::steady_clock::now();
+    const LargeGame game;
+    const double making =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - made).count();
+    double seconds = 0;
+    const long peak =
+        PeakMemoryKiB({"check", game.root.toStdString(), game.fileList.toStdString()}, seconds);
+    // One frame as the editor holds it: its points, six floats each.
+    const double frame = static_cast<double>(game.framePoints * 6 * sizeof(float));
+    const double bound = 64.0 * 1024 * 1024 + frame;
+    std::printf("large check: %d animations of %.2f GiB each (made in %.1f s)\n", kLargeAnimations,
+                static_cast<double>(game.bytes) / (1u << 30), making);
+    if (peak < 0) {
+        std::printf("large check: qfatool did not run to the end\n");
+        return;
+    }
+    std::printf("large check: peak memory of qfatool check %.1f MiB, bound 64 MiB + one frame "
+                "(%.0f bytes) = %.1f MiB, ratio %.4f; %.1f s, %.2f GiB/s\n",
+                static_cast<double>(peak) / 1024, frame, bound / (1024 * 1024),
+                static_cast<double>(peak) * 1024 / bound, seconds,
+                kLargeAnimations * static_cast<double>(game.bytes) / (1u << 30) / seconds);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -137,12 +274,10 @@ int main(int argc, char** argv) {
     const int status = qfa::bench::RunWithRatios(
         argc, argv,
         {{"check time relative to info over the same files", "BM_Check", "BM_Info", 0, 1.5}});
-    // check compares each file with the writer's layout on a second thread
-    // while it reads the next, so its real time can stay near info's while its
-    // CPU time cannot: both are shown.
     if (cpuPerRun.count("info") && cpuPerRun.count("check"))
         std::printf("CPU time in qfatool: info %.0f ms, check %.0f ms, ratio %.4f\n",
                     cpuPerRun["info"] * 1e3, cpuPerRun["check"] * 1e3,
                     cpuPerRun["check"] / cpuPerRun["info"]);
+    ReportLargeCheck();
     return status;
 }

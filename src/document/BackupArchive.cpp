@@ -8,6 +8,7 @@
 #include "platform/Paths.h"
 #include "platform/Text.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 
@@ -167,11 +168,57 @@ std::string BackupListPath(std::string_view archivePath) {
     return path + ".lst";
 }
 
-std::string BackupListText(const std::vector<std::string>& fileList) {
-    std::string text;
+namespace {
+
+constexpr std::string_view kHeaderStart = "archive ";
+constexpr std::string_view kHeaderHash = " bytes SHA-256 ";
+
+std::string Sha256Hex(std::string_view bytes) {
+    const QByteArray hash =
+        QCryptographicHash::hash(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
+                                 QCryptographicHash::Sha256);
+    return hash.toHex().toStdString();
+}
+
+// The archive a list's first line names: its size and hash, or nothing when
+// the line is not a header (a list made before lists named their archive).
+struct NamedArchive {
+    uint64_t size = 0;
+    std::string sha256;
+};
+
+std::optional<NamedArchive> ParseListHeader(std::string_view line) {
+    if (line.substr(0, kHeaderStart.size()) != kHeaderStart)
+        return std::nullopt;
+    line.remove_prefix(kHeaderStart.size());
+    const size_t digits = line.find_first_not_of("0123456789");
+    if (digits == 0 || digits == std::string_view::npos || digits > 19)
+        return std::nullopt;
+    NamedArchive named;
+    for (const char c : line.substr(0, digits))
+        named.size = named.size * 10 + static_cast<uint64_t>(c - '0');
+    line.remove_prefix(digits);
+    if (line.substr(0, kHeaderHash.size()) != kHeaderHash)
+        return std::nullopt;
+    line.remove_prefix(kHeaderHash.size());
+    if (line.size() != 64 || line.find_first_not_of("0123456789abcdef") != std::string_view::npos)
+        return std::nullopt;
+    named.sha256 = std::string(line);
+    return named;
+}
+
+} // namespace
+
+std::string BackupListHeader(std::string_view archiveBytes) {
+    return std::string(kHeaderStart) + Num(archiveBytes.size()) + std::string(kHeaderHash) +
+           Sha256Hex(archiveBytes);
+}
+
+std::string BackupListText(std::string_view archiveBytes,
+                           const std::vector<std::string>& fileList) {
+    std::string text = BackupListHeader(archiveBytes);
     for (size_t i = kFirstAnimationEntry; i < fileList.size(); ++i) {
-        if (i > kFirstAnimationEntry)
-            text += "\r\n";
+        text += "\r\n";
         text += fileList[i];
     }
     return text;
@@ -179,7 +226,7 @@ std::string BackupListText(const std::vector<std::string>& fileList) {
 
 bool AnyAnimationFileOpens(std::string_view gameDir, const std::vector<std::string>& fileList) {
     for (size_t i = kFirstAnimationEntry; i < fileList.size(); ++i) {
-        if (!EntryStaysInGameDir("anims", fileList[i]))
+        if (!EntryResolvesInGameDir(gameDir, "anims", fileList[i]))
             continue;
         LineReader reader;
         if (reader.open(AnimationFilePath(gameDir, fileList[i])))
@@ -239,7 +286,7 @@ void MakeBackupArchive(std::string_view archivePath, std::string_view gameDir,
     BackupWriter writer(BackupRecordCount(fileList.size()));
     for (size_t i = kFirstAnimationEntry; i < fileList.size(); ++i) {
         const std::string path = AnimationFilePath(gameDir, fileList[i]);
-        if (EntryStaysInGameDir("anims", fileList[i])) {
+        if (EntryResolvesInGameDir(gameDir, "anims", fileList[i])) {
             loader(path, document);
         } else {
             // Archived as a file that cannot be opened.
@@ -249,13 +296,19 @@ void MakeBackupArchive(std::string_view archivePath, std::string_view gameDir,
         }
         writer.add(document);
     }
-    // Opened first, so that a place where the archive cannot go is named as
-    // such; then the list is put in place before the archive: a failure
-    // between the two leaves no archive, and the next start makes both again.
-    AtomicFile archive(archivePath);
-    WriteFileAtomically(BackupListPath(archivePath), BackupListText(fileList));
-    archive.write(writer.bytes());
-    archive.commit();
+    // The archive first, then its list, which names it: a list left from
+    // before beside a new archive names the old one, and a restore refuses
+    // the pair.
+    const bool archiveWasThere = QFileInfo::exists(ToFsPath(archivePath));
+    WriteFileAtomically(archivePath, writer.bytes());
+    try {
+        WriteFileAtomically(BackupListPath(archivePath), BackupListText(writer.bytes(), fileList));
+    } catch (const Error&) {
+        // A first archive goes again, so that the next start makes both anew.
+        if (!archiveWasThere)
+            QFile::remove(ToFsPath(archivePath));
+        throw;
+    }
 }
 
 // ---- reading ----
@@ -299,6 +352,25 @@ std::string ReadWholeFile(std::string_view path) {
 }
 
 } // namespace
+
+std::string NotABackupArchive(std::string_view path) {
+    const QString fsPath = ToFsPath(path);
+    const QFileInfo info(fsPath);
+    if (!info.exists() && !info.isSymLink())
+        return {};
+    if (!info.isFile())
+        return info.isDir() ? "it is a folder" : "it is not a regular file";
+    QFile file(fsPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return "it cannot be read (" + EncodeText(file.errorString()) + ")";
+    const uint64_t size = static_cast<uint64_t>(file.size());
+    if (size == 0)
+        return {};
+    char first[4] = {};
+    if (file.read(first, 4) != static_cast<qint64>(std::min<uint64_t>(size, 4)))
+        return "it cannot be read (" + EncodeText(file.errorString()) + ")";
+    return TableProblem(size, first);
+}
 
 BackupReader BackupReader::FromFile(std::string_view path) {
     return BackupReader(ReadWholeFile(path));
@@ -382,9 +454,11 @@ std::string Quoted(const std::string& entry) {
     return "\"" + entry + "\"";
 }
 
-// Refuses the restore when the list kept beside the archive names other
-// entries than the file list does now: records are found by position only.
-void CheckBackupList(std::string_view archivePath, const std::vector<std::string>& fileList) {
+// Refuses the restore when the list kept beside the archive names another
+// archive, or other entries than the file list does now: records are found by
+// position only.
+void CheckBackupList(std::string_view archivePath, std::string_view archiveBytes,
+                     const std::vector<std::string>& fileList) {
     const std::string listPath = BackupListPath(archivePath);
     if (!QFileInfo::exists(ToFsPath(listPath)))
         return; // made before the list was kept: by position, as ever
@@ -394,7 +468,27 @@ void CheckBackupList(std::string_view archivePath, const std::vector<std::string
     } catch (const FileError& e) {
         throw FileError(e.text() + ". Nothing was restored.");
     }
-    const std::vector<std::string> made = SplitLines(kept);
+    std::vector<std::string> made;
+    const size_t firstEnd = kept.find('\n');
+    std::string_view first = std::string_view(kept).substr(0, firstEnd);
+    if (!first.empty() && first.back() == '\r')
+        first.remove_suffix(1);
+    if (const std::optional<NamedArchive> named = ParseListHeader(first)) {
+        const std::string hash = Sha256Hex(archiveBytes);
+        if (named->size != archiveBytes.size() || named->sha256 != hash)
+            throw FormatError("The backup list " + ToNativeSeparators(listPath) +
+                              " does not belong to the backup archive " +
+                              ToNativeSeparators(archivePath) +
+                              ": the list was made for an archive of " + Num(named->size) +
+                              " bytes with SHA-256 " + named->sha256 + ", but the archive has " +
+                              Num(archiveBytes.size()) + " bytes with SHA-256 " + hash +
+                              ". Nothing was restored.");
+        // After the header's line end come the entries, if there are any.
+        if (firstEnd != std::string::npos)
+            made = SplitLines(std::string_view(kept).substr(firstEnd + 1));
+    } else {
+        made = SplitLines(kept); // made before lists named their archive
+    }
     const std::vector<std::string> now(
         fileList.begin() +
             static_cast<std::ptrdiff_t>(std::min<size_t>(kFirstAnimationEntry, fileList.size())),
@@ -444,7 +538,7 @@ RestoreBackupEntries(std::string_view archivePath, std::string_view gameDir,
     if (!reader.tableProblem().empty())
         throw FormatError("Could not restore from '" + ToNativeSeparators(archivePath) +
                           "': " + reader.tableProblem());
-    CheckBackupList(archivePath, fileList);
+    CheckBackupList(archivePath, reader.bytes(), fileList);
     Document document;
     for (const size_t k : entries) {
         if (beforeEach)
@@ -459,6 +553,10 @@ RestoreBackupEntries(std::string_view archivePath, std::string_view gameDir,
         outcome.path = AnimationFilePath(gameDir, entry);
         if (!EntryStaysInGameDir("anims", entry)) {
             outcome.problem = "the file lies outside the game folder";
+            continue;
+        }
+        if (!EntryResolvesInGameDir(gameDir, "anims", entry)) {
+            outcome.problem = "the file lies outside the game folder through a link";
             continue;
         }
         // Nothing is written from a record that was not read whole.

@@ -66,30 +66,43 @@ private:
 // The list of the archive's entries kept beside it: archivePath with its
 // extension (or none) replaced by ".lst", as "backup.qfc" -> "backup.lst".
 std::string BackupListPath(std::string_view archivePath);
-// The animation entries (file-list entries from index 6 on), one a line, CR LF
-// between lines.
-std::string BackupListText(const std::vector<std::string>& fileList);
+// The first line of the list: the archive it belongs to, by its size and the
+// SHA-256 of its bytes, as "archive 80 bytes SHA-256 " + 64 lower-case hex
+// digits.
+std::string BackupListHeader(std::string_view archiveBytes);
+// The header for the archive's bytes, then the animation entries (file-list
+// entries from index 6 on), one a line, CR LF between lines.
+std::string BackupListText(std::string_view archiveBytes, const std::vector<std::string>& fileList);
 
 // True when at least one animation entry names a file inside the game folder
-// that can be opened for reading. Nothing is read.
+// (EntryResolvesInGameDir) that can be opened for reading. Nothing is read.
 bool AnyAnimationFileOpens(std::string_view gameDir, const std::vector<std::string>& fileList);
 
 // Loads one file into the document. It must leave a file that cannot be opened
 // as the reset document (one frame with no points, no constraints).
 using BackupLoader = std::function<void(const std::string& filePath, Document& document)>;
-// Told of an entry that leaves the game folder, which is not read and is
-// archived as the reset document.
+// Told of an entry that leaves the game folder, by its text or through a link
+// (EntryResolvesInGameDir), which is not read and is archived as the reset
+// document.
 using BackupRefusal = std::function<void(const std::string& filePath)>;
 
 // Archives every entry of fileList from index 6 on, in order, loading each
 // file into `document` (the working buffer, which afterwards holds the last
 // file loaded) and writing the archive to archivePath. Six entries or fewer
-// give an empty archive. The list of entries goes to BackupListPath first, so
-// that an archive never lies beside a list that is not its own. Errors from
-// the loader or the write propagate, and then no archive is written.
+// give an empty archive. The list of entries, which names its archive, goes
+// to BackupListPath after the archive: a restore refuses a list that does not
+// name the archive beside it, so a failure between the two cannot pair an
+// archive with another's list. Errors from the loader or the write propagate;
+// then no new archive is left, except when it was the list that could not be
+// written over an archive that was there before.
 void MakeBackupArchive(std::string_view archivePath, std::string_view gameDir,
                        const std::vector<std::string>& fileList, Document& document,
                        const BackupLoader& loader, const BackupRefusal& refused = {});
+
+// Why the file at path cannot be taken for a backup archive, so that a new
+// archive must not replace it; empty when it can (an empty file, or one whose
+// offset table reads) or when there is no file. Reads four bytes at most.
+std::string NotABackupArchive(std::string_view path);
 
 // What `qfatool backup list` shows of a record.
 struct BackupRecordInfo {
@@ -118,6 +131,7 @@ public:
     // Why the table cannot be used; empty when it can.
     const std::string& tableProblem() const { return tableProblem_; }
     size_t size() const { return bytes_.size(); }
+    const std::string& bytes() const { return bytes_; }
 
     BackupRecordInfo describe(size_t k) const;
     // Why record k cannot be restored; empty when it can.
@@ -163,10 +177,12 @@ using ConfirmEmptying = std::function<bool(size_t entry, const std::string& path
 // beforeEach, if given, runs before each entry is worked on.
 //
 // Nothing at all is written, and an Error says why, when the archive cannot be
-// read (FileError naming it and the reason), its offset table is damaged, or
-// the list kept beside it (BackupListPath) names other entries than fileList
-// does now (FormatError naming the first that differs). An archive without a
-// list restores by position alone.
+// read (FileError naming it and the reason), its offset table is damaged, the
+// list kept beside it (BackupListPath) names another archive (FormatError
+// naming both files), or the list names other entries than fileList does now
+// (FormatError naming the first that differs). A list without the header,
+// made before lists named their archive, is checked by its entries alone; an
+// archive without a list restores by position alone.
 std::vector<RestoreOutcome>
 RestoreBackupEntries(std::string_view archivePath, std::string_view gameDir,
                      const std::vector<std::string>& fileList, const std::vector<size_t>& entries,

@@ -3,146 +3,610 @@
 #include "NameTables.h"
 #include "OpenMenu.h"
 #include "TextFormat.h"
+#include "platform/Conversions.h"
 #include "platform/Errors.h"
 #include "platform/LineReader.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 
 #include <algorithm>
-#include <array>
+#include <charconv>
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
 #include <future>
+#include <mutex>
 #include <optional>
 #include <set>
+#include <system_error>
 
 namespace qfa {
 
 namespace {
 
-// The lines that the words shaping a document were read from: each
-// "NEXTFRAME", the first "CONSTRAINTS" and each constraint number. Lines and
-// words are split as the reader splits them; only files that loaded are
-// located, so no line here is over-long.
-struct WordLines {
-    std::vector<long long> nextFrames;
-    long long constraints = 0;
-    std::vector<long long> numbers;
-};
-
-WordLines LocateWords(std::string_view bytes) {
-    WordLines where;
-    long long line = 0;
-    bool inConstraints = false;
-    size_t pos = 0;
-    while (pos < bytes.size()) {
-        const size_t lf = std::min(bytes.find('\n', pos), bytes.size());
-        ++line;
-        const std::string_view text = TrimControl(bytes.substr(pos, lf - pos));
-        pos = lf + 1;
-        if (text.empty() || text == "ENDFILE")
-            continue;
-        size_t i = 0;
-        while (i < text.size()) {
-            while (i < text.size() && text[i] == ' ')
-                ++i;
-            const size_t start = i;
-            while (i < text.size() && text[i] != ' ')
-                ++i;
-            const std::string_view word = text.substr(start, i - start);
-            if (word.empty())
-                break;
-            if (word == "NEXTFRAME") {
-                where.nextFrames.push_back(line);
-            } else if (word == "CONSTRAINTS") {
-                if (!inConstraints)
-                    where.constraints = line;
-                inConstraints = true;
-            } else if (inConstraints) {
-                where.numbers.push_back(line);
-            }
-        }
-    }
-    return where;
+bool IsBlank(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
 }
 
-// Entry i of lines, or 0 (no line known) past its end.
-long long LineAt(const std::vector<long long>& lines, size_t i) {
-    return i < lines.size() ? lines[i] : 0;
+// A coordinate word, as the reader converts it: from_chars first, the careful
+// conversion (and its message) only when it does not take the word whole.
+float Coordinate(std::string_view w) {
+    float value = 0;
+    const auto [ptr, ec] =
+        std::from_chars(w.data(), w.data() + w.size(), value, std::chars_format::general);
+    if (ec == std::errc() && ptr == w.data() + w.size() && std::isfinite(value))
+        return value;
+    return StrToFloat(w);
+}
+
+constexpr std::string_view kNextFrame = "NEXTFRAME";
+constexpr std::string_view kConstraints = "CONSTRAINTS";
+constexpr std::string_view kEndFile = "ENDFILE";
+
+// A keyword written in other letters ("nextframe", "Endfile"), which the
+// reader takes for an ordinary word; empty when w is none.
+std::string_view KeywordInOtherLetters(std::string_view w) {
+    if (w.empty() || !((w[0] | 0x20) >= 'a' && (w[0] | 0x20) <= 'z'))
+        return {};
+    for (const std::string_view keyword : {kNextFrame, kConstraints, kEndFile}) {
+        if (w.size() != keyword.size() || w == keyword)
+            continue;
+        bool same = true;
+        for (size_t i = 0; i < w.size() && same; ++i) {
+            const char c = w[i] >= 'a' && w[i] <= 'z' ? static_cast<char>(w[i] - 'a' + 'A') : w[i];
+            same = c == keyword[i];
+        }
+        if (same)
+            return keyword;
+    }
+    return {};
 }
 
 std::string Points(size_t count) {
     return std::to_string(count) + (count == 1 ? " point" : " points");
 }
 
-// The warnings about the document's shape; `where` locates a warning's line.
-void CheckShape(const Document& document, bool animation, std::string_view bytes,
-                std::string_view name, std::vector<Finding>& findings) {
-    std::optional<WordLines> located;
-    const auto where = [&]() -> const WordLines& {
-        if (!located)
-            located = LocateWords(bytes);
-        return *located;
-    };
-    const auto warn = [&](long long line, std::string message) {
-        findings.push_back({std::string(name), line, Severity::Warning, std::move(message)});
-    };
-    const std::vector<Frame>& frames = document.frames;
+// A frame where the fewest points of any frame so far drops, and that count:
+// the first frame that lacks point n is the first such frame with fewer than n.
+struct Drop {
+    size_t frame = 0;
+    size_t count = 0;
+};
 
-    for (size_t f = 1; f < frames.size(); ++f)
-        if (frames[f].size() != frames[0].size()) {
-            // Frame f begins at the f-th "NEXTFRAME".
-            warn(LineAt(where().nextFrames, f - 1), "frames differ in point count: frame 1 has " +
-                                                        Points(frames[0].size()) + ", frame " +
-                                                        std::to_string(f + 1) + " has " +
-                                                        std::to_string(frames[f].size()));
+LoadError TooLong(long long line) {
+    return LoadError("line " + IntToStr(line) + " is longer than " + IntToStr(kMaxLineLength) +
+                         " characters",
+                     line);
+}
+
+// One pass over a game file, line by line, as the editor's reader reads it,
+// holding no more than a line and a few counts: no frame is kept. It finds
+// the load error the editor would meet, the places where the file reads
+// differently from how it looks, the shape warnings and the first line that
+// differs from what the editor's writer would make of it.
+class FileScan {
+public:
+    // finalDrops: the frames' drops as a first pass found them for the whole
+    // file, for the bone warnings of a second pass; null in the first.
+    // compareLayout: whether this scan compares the file with the writer's
+    // text (a scan of its own may do that beside it, on a second thread).
+    FileScan(std::string_view name, bool animation, const std::vector<Drop>* finalDrops,
+             bool compareLayout = true)
+        : name_(name), animation_(animation), finalDrops_(finalDrops),
+          compareLayout_(compareLayout) {}
+
+    // Scans a block: the bytes kept from the last call, then new ones. Returns
+    // the bytes to keep for the next call (the start of a line cut by the end
+    // of the block). `last`: no bytes follow. Throws LoadError as the reader.
+    std::string_view scan(std::string_view block, bool last) {
+        const char* p = block.data();
+        const char* const end = p + block.size();
+        if (padded_) {
+            // The head of a line whose blanks run on past the limit: any
+            // further text in it makes it too long.
+            const char* q = p + head_;
+            while (q < end && *q != '\n' && IsBlank(*q))
+                ++q;
+            if (q == end && !last)
+                return std::string_view(p, head_);
+            if (q < end && *q != '\n')
+                throw TooLong(line_ + 1);
+            padded_ = false;
+            line(std::string_view(p, head_), q < end, true);
+            p = q < end ? q + 1 : end;
+        }
+        while (p < end) {
+            const void* lf = std::memchr(p, '\n', static_cast<size_t>(end - p));
+            if (!lf)
+                break;
+            const char* const e = static_cast<const char*>(lf);
+            line(std::string_view(p, static_cast<size_t>(e - p)), true, false);
+            p = e + 1;
+        }
+        if (last) {
+            if (p < end)
+                line(std::string_view(p, static_cast<size_t>(end - p)), false, false);
+            return {};
+        }
+        if (static_cast<size_t>(end - p) <= kMaxLineLength + 1)
+            return std::string_view(p, static_cast<size_t>(end - p));
+        const char* text = end;
+        while (text > p && IsBlank(text[-1]))
+            --text;
+        if (static_cast<size_t>(text - p) > kMaxLineLength)
+            throw TooLong(line_ + 1);
+        padded_ = true;
+        head_ = static_cast<size_t>(text - p);
+        return std::string_view(p, head_);
+    }
+
+    // After the last block: the last frame ends.
+    void finish() {
+        endFrame();
+        if (!ended_)
+            differ(newlines_ + 1); // the writer's text goes on where the file stops
+    }
+
+    // The findings of a file that loaded, in order: where it reads differently
+    // from how it looks, its shape, and its layout.
+    void findings(std::vector<Finding>& out) const {
+        out.insert(out.end(), reading_.begin(), reading_.end());
+        if (differingFrame_)
+            warn(out, differingFrameLine_,
+                 "frames differ in point count: frame 1 has " + Points(firstCount_) + ", frame " +
+                     std::to_string(*differingFrame_ + 1) + " has " +
+                     std::to_string(differingCount_));
+        if (animation_ && firstCount_ != static_cast<size_t>(kSkeletonPointCount))
+            warn(out, 0,
+                 "the first frame holds " + Points(firstCount_) + ", not " +
+                     std::to_string(kSkeletonPointCount) +
+                     ": the editor lists them by number, not by the figure's names");
+        out.insert(out.end(), bones_.begin(), bones_.end());
+        if (numbers_ % 2 == 1)
+            warn(out, lastNumberLine_,
+                 "odd count of constraint numbers (" + std::to_string(numbers_) + "): the last, " +
+                     std::to_string(lastNumber_) + ", forms no bone");
+        if (animation_ && constraintsLine_ > 0)
+            warn(out, constraintsLine_,
+                 "a CONSTRAINTS section in an animation file: the editor draws its bones but "
+                 "drops them when it saves");
+        if (layoutLine_ > 0)
+            out.push_back({name_, layoutLine_, Severity::Info,
+                           "not in the editor's layout (qfatool normalize writes it so)"});
+    }
+
+    // The bone warnings, which a second pass must make when frames came
+    // after bones were read: a frame begun after CONSTRAINTS holds no points.
+    bool bonesNeedSecondPass() const { return bonesBeforeLaterFrame_; }
+    std::vector<Drop> drops() const { return drops_; }
+
+    // Every coordinate this scan converts is appended to *out (null: none).
+    void recordValues(std::vector<float>* out) { valuesOut_ = out; }
+    // The next coordinates are taken from here, as another scan of the same
+    // bytes recorded them, instead of converted again.
+    void takeValues(const float* in) { valuesIn_ = in; }
+
+    // The first line that differs from the writer's text, 0 for none.
+    long long layoutLine() const { return layoutLine_; }
+    void setLayoutLine(long long line) { layoutLine_ = line; }
+    // No later line can change the first difference: it lies before the
+    // bone list, whose place a later frame could move.
+    bool layoutSettled() const {
+        return layoutLine_ > 0 && (constraintsLine_ == 0 || layoutLine_ <= constraintsLine_);
+    }
+    const std::vector<Finding>& boneWarnings() const { return bones_; }
+    void setBoneWarnings(std::vector<Finding> bones) { bones_ = std::move(bones); }
+
+private:
+    void warn(std::vector<Finding>& out, long long line, std::string message) const {
+        out.push_back({name_, line, Severity::Warning, std::move(message)});
+    }
+    void warnReading(long long line, std::string message) {
+        warn(reading_, line, std::move(message));
+    }
+    void differ(long long line) {
+        if (compareLayout_ && layoutLine_ == 0)
+            layoutLine_ = line;
+    }
+
+    // A line without its LF (a CR before it stays); padded: only the head of
+    // a line whose blanks ran on past the limit.
+    void line(std::string_view raw, bool lf, bool padded) {
+        ++line_;
+        newlines_ += lf;
+        if (padded)
+            differ(line_);
+        // The line's text without the blanks at its ends: too long when it
+        // ends past the limit.
+        size_t last = raw.size();
+        while (last > 0 && IsBlank(raw[last - 1]))
+            --last;
+        if (last > kMaxLineLength)
+            throw TooLong(line_);
+        size_t first = 0;
+        while (first < last && IsBlank(raw[first]))
+            ++first;
+        const std::string_view text = raw.substr(first, last - first);
+        if (text.empty()) {
+            differ(line_); // the writer makes no empty line
+            return;
+        }
+        if (text.size() == kEndFile.size() && text == kEndFile) {
+            // Skipped by the reader: the end only as the file's last bytes.
+            if (raw == kEndFile && !lf && step_ == 1 && (animation_ || constraintsLine_ > 0))
+                ended_ = true;
+            else
+                differ(line_);
+            if (endfileLine_ == 0)
+                endfileLine_ = line_;
+            return;
+        }
+        if (endfileLine_ > 0 && !readOnWarned_) {
+            readOnWarned_ = true;
+            warnReading(line_, "line " + std::to_string(endfileLine_) +
+                                   " holds only ENDFILE, but the file goes on: the words from "
+                                   "here on are read too");
+        }
+        expected_.clear();
+        size_t words = 0;
+        size_t i = 0;
+        try {
+            while (i < text.size()) {
+                while (i < text.size() && text[i] == ' ')
+                    ++i;
+                const size_t start = i;
+                const void* space = std::memchr(text.data() + i, ' ', text.size() - i);
+                i = space ? static_cast<size_t>(static_cast<const char*>(space) - text.data())
+                          : text.size();
+                if (i > start) {
+                    ++words;
+                    word(text.substr(start, i - start));
+                }
+            }
+        } catch (const ConvertError& e) {
+            throw LoadError(e.text(), line_);
+        }
+        // The writer makes one word a line, each ending in CR LF.
+        if (compareLayout_ && layoutLine_ == 0 &&
+            (words != 1 || !lf || raw.size() != expected_.size() + 1 ||
+             raw.compare(0, expected_.size(), expected_) != 0 || raw.back() != '\r'))
+            differ(line_);
+    }
+
+    void word(std::string_view w) {
+        if (w.size() == kNextFrame.size() && w == kNextFrame) {
+            if (!constraints_ && step_ != 1)
+                cutShort(w);
+            if (step_ != 1)
+                expected_ = "0";
+            else
+                expected_ = w;
+            if (constraints_) {
+                // The writer puts this frame before the bone list.
+                if (compareLayout_ && (layoutLine_ == 0 || layoutLine_ > constraintsLine_))
+                    layoutLine_ = constraintsLine_;
+                if (numbers_ > 0)
+                    bonesBeforeLaterFrame_ = true;
+            }
+            endFrame();
+            ++frame_;
+            count_ = 0;
+            frameLine_ = line_;
+            step_ = 1;
+            return;
+        }
+        if (w.size() == kConstraints.size() && w == kConstraints) {
+            if (constraints_ || animation_ || step_ != 1) {
+                differ(line_);
+            } else {
+                expected_ = w;
+            }
+            if (!constraints_) {
+                if (step_ != 1)
+                    cutShort(w);
+                constraintsLine_ = line_;
+            }
+            constraints_ = true;
+            return;
+        }
+        // What the writer makes of the word matters only until the first
+        // difference.
+        const bool compare = compareLayout_ && layoutLine_ == 0;
+        if (constraints_) {
+            const int32_t n = StrToInt(w.substr(1));
+            if (compare) {
+                expected_ = "P";
+                AppendInt(expected_, n);
+            }
+            number(n);
+            return;
+        }
+        switch (step_) {
+        case 1: {
+            const std::string_view keyword = w == kEndFile ? kEndFile : KeywordInOtherLetters(w);
+            if (!keyword.empty())
+                warnReading(line_, "'" + std::string(w) + "' is read as the index word of point " +
+                                       std::to_string(count_ + 1) + " of frame " +
+                                       std::to_string(frame_ + 1) + ", not as " +
+                                       std::string(keyword) + ": a new point starts here");
+            if (compare) {
+                if (!animation_)
+                    expected_ = "P";
+                AppendInt(expected_, static_cast<long long>(count_ + 1));
+            }
+            ++count_;
+            step_ = 2;
             break;
         }
-
-    if (animation && frames[0].size() != static_cast<size_t>(kSkeletonPointCount))
-        warn(0, "the first frame holds " + Points(frames[0].size()) + ", not " +
-                    std::to_string(kSkeletonPointCount) +
-                    ": the editor lists them by number, not by the figure's names");
-
-    // A number n names a point of frame f when 1 <= n <= its point count. The
-    // fewest points up to each frame find the first frame that lacks point n.
-    const std::vector<int32_t>& bones = document.fileConstraints;
-    std::vector<size_t> fewest(frames.size());
-    for (size_t f = 0; f < frames.size(); ++f)
-        fewest[f] = f == 0 ? frames[0].size() : std::min(fewest[f - 1], frames[f].size());
-    for (size_t k = 0; k + 1 < bones.size(); k += 2) {
-        const auto bone = [&] {
-            return "bone " + std::to_string(bones[k]) + "-" + std::to_string(bones[k + 1]);
-        };
-        for (size_t end = k; end < k + 2; ++end) {
-            const int32_t n = bones[end];
-            if (n < 1) {
-                warn(LineAt(where().numbers, end),
-                     bone() + " names point " + std::to_string(n) +
-                         ", but points are numbered from 1: the bone is never drawn");
-                break;
+        default: {
+            // A scan that compares takes the values the reading scan
+            // converted, in the same order, where it has them.
+            float value = 0;
+            if (valuesIn_) {
+                value = *valuesIn_++;
+            } else {
+                value = Coordinate(w);
+                if (valuesOut_)
+                    valuesOut_->push_back(value);
             }
-            // fewest is non-increasing: find the first frame with fewer than n points.
-            const auto lacking =
-                std::partition_point(fewest.begin(), fewest.end(),
-                                     [n](size_t count) { return count >= static_cast<size_t>(n); });
-            if (lacking != fewest.end()) {
-                const size_t f = static_cast<size_t>(lacking - fewest.begin());
-                warn(LineAt(where().numbers, end), bone() + " names point " + std::to_string(n) +
-                                                       ", but frame " + std::to_string(f + 1) +
-                                                       " has " + Points(frames[f].size()) +
-                                                       ": the bone is not drawn there");
-                break;
+            if (compare)
+                AppendFloat(expected_, value);
+            step_ = step_ == 4 ? 1 : step_ + 1;
+            break;
+        }
+        }
+    }
+
+    // A keyword where a point's coordinate is expected: the point keeps 0 in
+    // the rest.
+    void cutShort(std::string_view keyword) {
+        static const char* const kRest[] = {"", "", "x, y and z", "y and z", "z"};
+        static const char* const kNext[] = {"", "", "x", "y", "z"};
+        warnReading(line_, std::string(keyword) + " stands where the " + kNext[step_] +
+                               " of point " + std::to_string(count_) + " of frame " +
+                               std::to_string(frame_ + 1) + " is expected: the point keeps 0 for " +
+                               kRest[step_]);
+    }
+
+    void endFrame() {
+        if (frame_ == 0) {
+            firstCount_ = count_;
+            drops_.push_back({0, count_});
+            return;
+        }
+        if (!differingFrame_ && count_ != firstCount_) {
+            differingFrame_ = frame_;
+            differingCount_ = count_;
+            differingFrameLine_ = frameLine_;
+        }
+        if (count_ < drops_.back().count)
+            drops_.push_back({frame_, count_});
+    }
+
+    // The first frame that lacks point n, or nothing.
+    std::optional<Drop> lacking(int32_t n) const {
+        const auto fewer = [n](const Drop& d) { return d.count < static_cast<size_t>(n); };
+        if (finalDrops_) {
+            const auto it = std::find_if(finalDrops_->begin(), finalDrops_->end(), fewer);
+            return it == finalDrops_->end() ? std::nullopt : std::optional<Drop>(*it);
+        }
+        // The frame being read is whole once the bone list has begun.
+        const auto it = std::find_if(drops_.begin(), drops_.end(), fewer);
+        if (it != drops_.end())
+            return *it;
+        const Drop current{frame_, count_};
+        return fewer(current) ? std::optional<Drop>(current) : std::nullopt;
+    }
+
+    void number(int32_t n) {
+        ++numbers_;
+        lastNumber_ = n;
+        lastNumberLine_ = line_;
+        if (numbers_ % 2 == 1) {
+            pairFirst_ = n;
+            pairFirstLine_ = line_;
+            return;
+        }
+        const std::string bone = "bone " + std::to_string(pairFirst_) + "-" + std::to_string(n);
+        const std::pair<int32_t, long long> ends[] = {{pairFirst_, pairFirstLine_}, {n, line_}};
+        for (const auto& [point, at] : ends) {
+            if (point < 1) {
+                warn(bones_, at,
+                     bone + " names point " + std::to_string(point) +
+                         ", but points are numbered from 1: the bone is never drawn");
+                return;
+            }
+            if (const std::optional<Drop> frame = lacking(point)) {
+                warn(bones_, at,
+                     bone + " names point " + std::to_string(point) + ", but frame " +
+                         std::to_string(frame->frame + 1) + " has " + Points(frame->count) +
+                         ": the bone is not drawn there");
+                return;
             }
         }
     }
 
-    if (bones.size() % 2 == 1)
-        warn(LineAt(where().numbers, bones.size() - 1),
-             "odd count of constraint numbers (" + std::to_string(bones.size()) + "): the last, " +
-                 std::to_string(bones.back()) + ", forms no bone");
+    std::string name_;
+    bool animation_;
+    const std::vector<Drop>* finalDrops_;
+    bool compareLayout_;
+    std::vector<float>* valuesOut_ = nullptr;
+    const float* valuesIn_ = nullptr;
 
-    if (animation && bytes.find("CONSTRAINTS") != std::string_view::npos && where().constraints > 0)
-        warn(where().constraints, "a CONSTRAINTS section in an animation file: the editor draws "
-                                  "its bones but drops them when it saves");
+    long long line_ = 0;
+    long long newlines_ = 0;
+    bool padded_ = false;
+    size_t head_ = 0;
+
+    // The reader's state.
+    bool constraints_ = false;
+    int step_ = 1;
+    size_t frame_ = 0; // the frame being read, from 0
+    size_t count_ = 0; // its points so far
+    long long frameLine_ = 0;
+
+    // Shape.
+    size_t firstCount_ = 0;
+    std::optional<size_t> differingFrame_;
+    size_t differingCount_ = 0;
+    long long differingFrameLine_ = 0;
+    std::vector<Drop> drops_;
+    long long constraintsLine_ = 0;
+    size_t numbers_ = 0;
+    int32_t lastNumber_ = 0;
+    long long lastNumberLine_ = 0;
+    int32_t pairFirst_ = 0;
+    long long pairFirstLine_ = 0;
+    bool bonesBeforeLaterFrame_ = false;
+    std::vector<Finding> bones_;
+
+    // Reading.
+    long long endfileLine_ = 0;
+    bool readOnWarned_ = false;
+    std::vector<Finding> reading_;
+
+    // Layout.
+    std::string expected_; // what the writer makes of the line's word
+    bool ended_ = false;   // the file ended in the writer's "ENDFILE"
+    long long layoutLine_ = 0;
+};
+
+// The blocks of a file handed from the scan that reads it to a second scan,
+// which compares them with the writer's text on a thread of its own. A few
+// blocks wait at most; once the comparison has settled, none is kept.
+class LayoutFeed {
+public:
+    explicit LayoutFeed(FileScan& scan) : scan_(scan) {}
+
+    // A block the first scan has scanned (kept bytes and new ones), with the
+    // coordinates it converted there.
+    void push(std::string_view block, bool last, std::vector<float>& values) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return done_ || blocks_.size() < 4; });
+        if (done_)
+            return;
+        blocks_.push_back({std::string(block), std::move(values), last});
+        values.clear();
+        changed_.notify_all();
+    }
+    // No more blocks: the first scan failed.
+    void abort() {
+        const std::lock_guard lock(mutex_);
+        aborted_ = true;
+        changed_.notify_all();
+    }
+
+    // On the second thread: scans block after block until the last, an
+    // abort, a settled comparison or an error (which the first scan reports).
+    void run() {
+        try {
+            for (;;) {
+                Block block;
+                {
+                    std::unique_lock lock(mutex_);
+                    changed_.wait(lock, [&] { return aborted_ || !blocks_.empty(); });
+                    if (aborted_)
+                        break;
+                    block = std::move(blocks_.front());
+                    blocks_.pop_front();
+                    changed_.notify_all();
+                }
+                // The same bytes in the same blocks: this scan keeps what the
+                // first kept, which the block already begins with.
+                scan_.takeValues(block.values.data());
+                scan_.scan(block.bytes, block.last);
+                if (block.last) {
+                    scan_.finish();
+                    break;
+                }
+                if (scan_.layoutSettled())
+                    break;
+            }
+        } catch (const Error&) {
+            // The first scan meets the same error and reports it.
+        }
+        const std::lock_guard lock(mutex_);
+        done_ = true;
+        blocks_.clear();
+        changed_.notify_all();
+    }
+
+private:
+    struct Block {
+        std::string bytes;
+        std::vector<float> values;
+        bool last = false;
+    };
+
+    FileScan& scan_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Block> blocks_;
+    bool done_ = false;
+    bool aborted_ = false;
+};
+
+constexpr size_t kPiece = 64 * 1024;
+
+// Runs a scan over the whole file, handing each block on to feed when one is
+// given; false, with the error finding, when the file cannot be opened or
+// read or does not load.
+bool Scan(std::string_view path, FileScan& scan, std::string_view name,
+          std::vector<Finding>& findings, LayoutFeed* feed = nullptr) {
+    const auto error = [&](long long line, std::string message) {
+        findings.push_back({std::string(name), line, Severity::Error, std::move(message)});
+    };
+    const auto failed = [&] {
+        if (feed)
+            feed->abort();
+        return false;
+    };
+    LineReader reader(kMaxLineLength);
+    if (!reader.open(path)) {
+        error(0, "Could not open file! (" + reader.errorString() + ")");
+        return failed();
+    }
+    try {
+        std::string_view block;
+        std::string_view keep;
+        bool more = true;
+        std::vector<float> values;
+        if (feed)
+            scan.recordValues(&values);
+        while (more) {
+            more = reader.nextBlock(keep, block);
+            if (!feed) {
+                keep = scan.scan(block, !more);
+                continue;
+            }
+            // In pieces that end with a line, so that the comparison works on
+            // one while the next is read.
+            std::string_view rest = block;
+            for (;;) {
+                size_t cut = rest.size();
+                if (rest.size() > kPiece)
+                    if (const void* lf =
+                            std::memchr(rest.data() + kPiece, '\n', rest.size() - kPiece))
+                        cut = static_cast<size_t>(static_cast<const char*>(lf) - rest.data()) + 1;
+                const std::string_view piece = rest.substr(0, cut);
+                rest.remove_prefix(cut);
+                const bool last = rest.empty() && !more;
+                keep = scan.scan(piece, last);
+                feed->push(piece, last, values);
+                if (rest.empty())
+                    break;
+            }
+        }
+        scan.finish();
+    } catch (const LoadError& e) {
+        error(e.line(), e.text());
+        return failed();
+    } catch (const Error& e) {
+        error(0, e.text());
+        return failed();
+    }
+    return true;
 }
 
 std::string Relative(std::string_view folder, std::string_view entry) {
@@ -153,69 +617,33 @@ std::string Relative(std::string_view folder, std::string_view entry) {
     return name;
 }
 
-// One file on its way through the check: read and loaded, then compared with
-// the writer's layout. A folder of files reuses two of these.
-struct FileCheck {
-    std::string name;
-    bool animation = false;
-    bool loaded = false;
-    Document document;
-    std::string bytes; // the whole file, as read
-    std::vector<Finding> findings;
-};
-
-// The first step: the one read of the file, the load and the shape warnings.
-void Load(std::string_view path, std::string_view name, FileCheck& file) {
-    file.name = std::string(name);
-    file.findings.clear();
-    file.bytes.clear();
-    file.loaded = false;
-    const auto error = [&](long long line, std::string message) {
-        file.findings.push_back({file.name, line, Severity::Error, std::move(message)});
-    };
-    ResetForLoad(file.document, LoadMode::Document);
-    LineReader reader(kMaxLineLength);
-    if (!reader.open(path)) {
-        error(0, "Could not open file! (" + reader.errorString() + ")");
-        return;
-    }
-    // The reader hands every byte on for the layout comparison.
-    reader.copyBytesTo(&file.bytes);
-    try {
-        ReadObjectText(reader, file.document, LoadMode::Document);
-    } catch (const LoadError& e) {
-        error(e.line(), e.text());
-        return;
-    } catch (const Error& e) {
-        error(0, e.text());
-        return;
-    }
-    file.loaded = true;
-    file.animation = IsAnimationPath(path);
-    CheckShape(file.document, file.animation, file.bytes, file.name, file.findings);
-}
-
-// The second step, for a file that loaded: its bytes against what the writer
-// makes of it.
-void CompareLayout(FileCheck& file) {
-    if (!file.loaded)
-        return;
-    const size_t differs = FirstDifferenceFromObjectText(file.document, file.animation, file.bytes);
-    if (differs == std::string_view::npos)
-        return;
-    const auto before = file.bytes.begin() + static_cast<std::ptrdiff_t>(differs);
-    file.findings.push_back({file.name, std::count(file.bytes.begin(), before, '\n') + 1LL,
-                             Severity::Info,
-                             "not in the editor's layout (qfatool normalize writes it so)"});
-}
-
 } // namespace
 
 void CheckGameFile(std::string_view path, std::string_view name, std::vector<Finding>& findings) {
-    FileCheck file;
-    Load(path, name, file);
-    CompareLayout(file);
-    findings.insert(findings.end(), file.findings.begin(), file.findings.end());
+    const bool animation = IsAnimationPath(path);
+    // The comparison with the writer's text, the larger half of the work, runs
+    // beside the reading on the same blocks.
+    FileScan scan(name, animation, nullptr, false);
+    FileScan layout(name, animation, nullptr);
+    LayoutFeed feed(layout);
+    std::future<void> compared = std::async(std::launch::async, [&feed] { feed.run(); });
+    std::vector<Finding> failed;
+    const bool loaded = Scan(path, scan, name, failed, &feed);
+    compared.get();
+    if (!loaded) {
+        findings.insert(findings.end(), failed.begin(), failed.end());
+        return;
+    }
+    scan.setLayoutLine(layout.layoutLine());
+    if (scan.bonesNeedSecondPass()) {
+        // Read again, each bone against every frame of the file.
+        const std::vector<Drop> drops = scan.drops();
+        FileScan again(name, animation, &drops, false);
+        std::vector<Finding> ignored;
+        if (Scan(path, again, name, ignored))
+            scan.setBoneWarnings(again.boneWarnings());
+    }
+    scan.findings(findings);
 }
 
 GameCheck CheckGame(std::string_view gameDir, std::string_view filesTxt,
@@ -225,36 +653,14 @@ GameCheck CheckGame(std::string_view gameDir, std::string_view filesTxt,
     if (!base.empty() && !IsPathSeparator(base.back()))
         base += kPathSeparator;
     const auto pathOf = [&](const std::string& name) { return base + ToNativeSeparators(name); };
-    // Each file's comparison with the writer's layout runs on a second thread
-    // while the next file is read and loaded; findings still come file by
-    // file, in order.
-    std::array<FileCheck, 2> files;
-    size_t next = 0;
-    FileCheck* comparing = nullptr;
-    std::future<void> compared;
-    const auto finishComparing = [&] {
-        if (!comparing)
-            return;
-        compared.get();
-        result.findings.insert(result.findings.end(), comparing->findings.begin(),
-                               comparing->findings.end());
-        comparing = nullptr;
-    };
     std::set<std::string> seen; // a file listed twice is checked once
     const auto checkText = [&](const std::string& name) {
         if (!seen.insert(name).second)
             return;
         ++result.filesChecked;
-        FileCheck& file = files[next++ % files.size()];
-        Load(pathOf(name), name, file);
-        finishComparing();
-        comparing = &file;
-        compared = std::async(std::launch::async, [&file] { CompareLayout(file); });
+        CheckGameFile(pathOf(name), name, result.findings);
     };
-    const auto add = [&](Finding finding) {
-        finishComparing();
-        result.findings.push_back(std::move(finding));
-    };
+    const auto add = [&](Finding finding) { result.findings.push_back(std::move(finding)); };
 
     checkText("objects/trovak.qf");
     for (const size_t slot : {0, 2, 4}) { // stopa, noga, udo: each fills two slots
@@ -273,11 +679,14 @@ GameCheck CheckGame(std::string_view gameDir, std::string_view filesTxt,
     }
     // Every line is an entry, as read (cut at the line limit, as the editor does).
     std::vector<std::string> entries;
+    std::vector<bool> cut;
     try {
         std::string_view line;
         bool tooLong = false;
-        while (reader.next(line, tooLong))
+        while (reader.next(line, tooLong)) {
             entries.emplace_back(line);
+            cut.push_back(tooLong);
+        }
     } catch (const Error& e) {
         add({list, reader.lineNumber() + 1, Severity::Error, e.text()});
     }
@@ -285,6 +694,12 @@ GameCheck CheckGame(std::string_view gameDir, std::string_view filesTxt,
         const std::string& entry = entries[k];
         const long long at = static_cast<long long>(k) + 1;
         const std::string folder = k < static_cast<size_t>(kObjectEntries) ? "objects" : "anims";
+        if (cut[k])
+            add({list, at, Severity::Warning,
+                 "entry " + std::to_string(k) + " is longer than " +
+                     std::to_string(kMaxLineLength) +
+                     " characters: the editor reads only the first " +
+                     std::to_string(kMaxLineLength) + ", '" + entry + "'"});
         if (entry.empty()) {
             add({list, at, Severity::Error,
                  "entry " + std::to_string(k) + " is empty: its menu item opens no file"});
@@ -292,11 +707,15 @@ GameCheck CheckGame(std::string_view gameDir, std::string_view filesTxt,
             add({list, at, Severity::Error,
                  "entry " + std::to_string(k) + " '" + entry +
                      "' leads outside the game folder: the editor does not open it"});
+        } else if (!EntryResolvesInGameDir(base, folder, entry)) {
+            add({list, at, Severity::Error,
+                 "entry " + std::to_string(k) + " '" + entry +
+                     "' leads outside the game folder through a link: it is not read, backed "
+                     "up or restored"});
         } else {
             checkText(Relative(folder, entry));
         }
     }
-    finishComparing();
     return result;
 }
 

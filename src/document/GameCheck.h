@@ -36,19 +36,27 @@ using BitmapProblem = std::function<std::string(const std::string& path)>;
 // Checks, in this order and each file once: objects/trovak.qf, the body-part
 // bitmaps stopa, noga and udo (".bmp") in trovak-gfx/, and every entry of the
 // file list read from filesTxt (entries 0 to 5 under objects/, from 6 on under
-// anims/). An empty entry, or one whose path leaves the game folder, is an
-// error of the file list itself (file filesTxt, the entry's line).
+// anims/). An empty entry, or one whose path leaves the game folder by its
+// text or through a link (EntryResolvesInGameDir), is an error of the file
+// list itself (file filesTxt, the entry's line), and that file is not read; an
+// entry cut at the line limit is a warning there.
 GameCheck CheckGame(std::string_view gameDir, std::string_view filesTxt,
                     const BitmapProblem& bitmapProblem);
 
-// The findings for one game file, read once, in document mode, the way the
-// editor opens it; `name` is how the findings call it. Errors: a file that
-// cannot be opened, every load error with the editor's own text and line.
-// Warnings: frames that differ in point count, an animation whose first frame
-// does not hold the figure's 20 points, a bone naming a point its frame does
-// not have, an odd count of constraint numbers, a CONSTRAINTS section in an
-// animation file (the editor drops it on save). Info: bytes that differ from
-// what the editor's writer makes of the file ("not in the editor's layout").
+// The findings for one game file, read in document mode the way the editor
+// opens it, but in one pass that keeps no frame, so memory does not grow with
+// the file (a second pass only where frames follow bones: a bone is checked
+// against every frame); `name` is how the findings call it. Errors: a file
+// that cannot be opened, every load error with the editor's own text and
+// line; nothing else is said of such a file. Warnings, in this order: where
+// the file reads differently from how it looks (ENDFILE or a keyword in other
+// letters taken as a point's index word, NEXTFRAME or CONSTRAINTS where a
+// coordinate is expected, words after a line holding only ENDFILE), frames
+// that differ in point count, an animation whose first frame does not hold
+// the figure's 20 points, a bone naming a point its frame does not have, an
+// odd count of constraint numbers, a CONSTRAINTS section in an animation file
+// (the editor drops it on save). Info: the first line that differs from what
+// the editor's writer makes of the file ("not in the editor's layout").
 void CheckGameFile(std::string_view path, std::string_view name, std::vector<Finding>& findings);
 
 } // namespace qfa

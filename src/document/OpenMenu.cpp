@@ -71,6 +71,19 @@ bool EntryStaysInGameDir(std::string_view folder, std::string_view entry) {
     return true;
 }
 
+bool EntryResolvesInGameDir(std::string_view gameDir, std::string_view folder,
+                            std::string_view entry) {
+    if (!EntryStaysInGameDir(folder, entry))
+        return false;
+    std::string path(gameDir);
+    if (!path.empty() && !IsPathSeparator(path.back()))
+        path += kPathSeparator;
+    if (!folder.empty())
+        path += Dir(folder);
+    path += entry;
+    return ResolvesInsideFolder(gameDir.empty() ? std::string_view(".") : gameDir, path);
+}
+
 bool PredefinedEntryStaysInGameDir(const std::vector<std::string>& fileList, int k) {
     if (k < 0 || static_cast<size_t>(k) >= fileList.size())
         throw ListIndexError(k);

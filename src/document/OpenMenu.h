@@ -46,6 +46,14 @@ std::string PredefinedFilePath(const std::string& gameDir, const std::vector<std
 // "c:") or one whose ".." climb above the game folder is neither opened,
 // archived nor restored. Either separator counts; the rest is used as written.
 bool EntryStaysInGameDir(std::string_view folder, std::string_view entry);
+// EntryStaysInGameDir, and then the same on the file system as it is now: the
+// real folder of gameDir + folder + separator + entry must lie inside the real
+// game folder, and where the entry is a link (a dangling one too) the file it
+// names as well (ResolvesInsideFolder). An entry that is a link out of the game
+// folder, or whose path passes through a linked folder and leads out, is
+// refused as one with ".." that climbs out is.
+bool EntryResolvesInGameDir(std::string_view gameDir, std::string_view folder,
+                            std::string_view entry);
 // The same for predefined file k.
 bool PredefinedEntryStaysInGameDir(const std::vector<std::string>& fileList, int k);
 

@@ -4,6 +4,8 @@
 #include "Paths.h"
 #include "Text.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -16,7 +18,10 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
 #endif
 
 namespace qfa {
@@ -48,28 +53,59 @@ std::string DeviceReason(const QFileDevice& file, int code) {
     return EncodeText(text);
 }
 
+[[noreturn]] void Refuse(std::string_view path, const std::string& reason) {
+    throw FileError("Could not write '" + ToNativeSeparators(path) + "': " + reason);
+}
+
+// Why path cannot be replaced by a rename, or empty when it can.
+std::string TargetProblem(const QString& fsPath) {
+    const QFileInfo info(fsPath);
+    if (info.isDir())
+        return "it is a folder";
+    // A rename would put a plain file in place of a device or a pipe.
+    if (info.exists() && !info.isFile())
+        return "it is not a regular file";
+    // A rename would replace a read-only file; refuse, as writing it in place would.
+    if (info.exists() && (!info.isWritable() || HasNoWriteBits(info)))
+        return "the file is read-only";
+    const QFileInfo folder(info.absolutePath());
+    if (!folder.isDir())
+        return "the folder does not exist";
+    if (!folder.isWritable() || HasNoWriteBits(folder))
+        return "the folder is read-only";
+    return {};
+}
+
+#ifndef _WIN32
+// The file that a new one is about to replace (a link followed, as the save
+// follows it): its owner and mode, when it is there.
+bool OldFile(const QString& target, struct stat& old) {
+    return ::stat(QFile::encodeName(target).constData(), &old) == 0 && S_ISREG(old.st_mode);
+}
+
+// Gives the new file the old one's owner and group where the process may, then
+// its mode: a change of owner clears set-user-ID and set-group-ID. Returns 0,
+// or the errno of a mode that could not be set.
+template <typename Chown, typename Chmod>
+int KeepOwnerAndMode(const struct stat& old, Chown chown, Chmod chmod) {
+    if (chown(old.st_uid, old.st_gid) != 0)
+        (void)chown(static_cast<uid_t>(-1), old.st_gid); // the group alone, where we belong to it
+    return chmod(old.st_mode & 07777) == 0 ? 0 : errno;
+}
+#endif
+
 } // namespace
 
 void SetFileFaultForTesting(FileFault fault) {
     Fault() = std::move(fault);
 }
 
-AtomicFile::AtomicFile(std::string_view path) : path_(path) {
+AtomicFile::AtomicFile(std::string_view path, std::string_view shownAs)
+    : path_(path), shownAs_(shownAs.empty() ? path : shownAs) {
     const QString fsPath = ToFsPath(path);
-    const QFileInfo info(fsPath);
-    if (info.isDir())
-        fail("it is a folder");
-    // A rename would put a plain file in place of a device or a pipe.
-    if (info.exists() && !info.isFile())
-        fail("it is not a regular file");
-    // A rename would replace a read-only file; refuse, as writing it in place would.
-    if (info.exists() && (!info.isWritable() || HasNoWriteBits(info)))
-        fail("the file is read-only");
-    const QFileInfo folder(info.absolutePath());
-    if (!folder.isDir())
-        fail("the folder does not exist");
-    if (!folder.isWritable() || HasNoWriteBits(folder))
-        fail("the folder is read-only");
+    const std::string problem = TargetProblem(fsPath);
+    if (!problem.empty())
+        fail(problem);
     file_.setFileName(fsPath);
     // Unbuffered, so that a failed write is seen at the write: a buffer
     // flushed only inside commit() can fail unseen.
@@ -125,6 +161,18 @@ void AtomicFile::sync() {
 }
 
 void AtomicFile::commit() {
+#ifndef _WIN32
+    // QSaveFile copies the permission bits alone, and only those it knows.
+    struct stat old {};
+    if (OldFile(ToFsPath(path_), old)) {
+        const int fd = file_.handle();
+        const int code = KeepOwnerAndMode(
+            old, [fd](uid_t uid, gid_t gid) { return ::fchown(fd, uid, gid); },
+            [fd](mode_t mode) { return ::fchmod(fd, mode); });
+        if (code != 0)
+            fail(PlatformReason(code));
+    }
+#endif
     // QSaveFile syncs too, but does not look at the result.
     sync();
     if (!file_.commit())
@@ -135,13 +183,78 @@ void AtomicFile::commit() {
 void AtomicFile::fail(const std::string& reason) {
     if (file_.isOpen())
         file_.cancelWriting();
-    throw FileError("Could not write '" + ToNativeSeparators(path_) + "': " + reason);
+    Refuse(shownAs_, reason);
 }
 
 void WriteFileAtomically(std::string_view path, std::string_view bytes) {
     AtomicFile file(path);
     file.write(bytes);
     file.commit();
+}
+
+AtomicFileSet::~AtomicFileSet() {
+    for (size_t i = renamed_; i < staged_.size(); ++i)
+        QFile::remove(staged_[i].temporary);
+}
+
+void AtomicFileSet::add(std::string_view path, std::string_view bytes) {
+    const QString fsPath = ToFsPath(path);
+    const std::string problem = TargetProblem(fsPath);
+    if (!problem.empty())
+        Refuse(path, problem);
+    Staged staged;
+    staged.path = std::string(path);
+    // As a save through a link replaces the file the link names.
+    const QFileInfo info(fsPath);
+    staged.target = info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
+    const QFileInfo target(staged.target);
+    // A name of our own beside the target, made new so that no other file is
+    // taken for it.
+    QFile placeholder;
+    for (int n = 0;; ++n) {
+        placeholder.setFileName(target.absolutePath() + "/." + target.fileName() + "." +
+                                QString::number(QCoreApplication::applicationPid()) + "-" +
+                                QString::number(n) + ".part");
+        if (placeholder.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            break;
+        if (placeholder.error() != QFileDevice::OpenError || !placeholder.exists() || n > 1000)
+            Refuse(path, EncodeText(placeholder.errorString()));
+    }
+    placeholder.close();
+    staged.temporary = placeholder.fileName();
+    try {
+        AtomicFile file(FromFsPath(staged.temporary), path);
+        file.write(bytes);
+        file.commit();
+    } catch (...) {
+        QFile::remove(staged.temporary);
+        throw;
+    }
+    staged_.push_back(std::move(staged));
+}
+
+void AtomicFileSet::commit() {
+    for (; renamed_ < staged_.size(); ++renamed_) {
+        const Staged& staged = staged_[renamed_];
+#ifdef _WIN32
+        if (!MoveFileExW(reinterpret_cast<const wchar_t*>(staged.temporary.utf16()),
+                         reinterpret_cast<const wchar_t*>(staged.target.utf16()),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            Refuse(staged.path, PlatformReason(static_cast<int>(GetLastError())));
+#else
+        const QByteArray temporary = QFile::encodeName(staged.temporary);
+        struct stat old {};
+        if (OldFile(staged.target, old)) {
+            const int code = KeepOwnerAndMode(
+                old, [&](uid_t uid, gid_t gid) { return ::chown(temporary.constData(), uid, gid); },
+                [&](mode_t mode) { return ::chmod(temporary.constData(), mode); });
+            if (code != 0)
+                Refuse(staged.path, PlatformReason(code));
+        }
+        if (std::rename(temporary.constData(), QFile::encodeName(staged.target).constData()) != 0)
+            Refuse(staged.path, PlatformReason(errno));
+#endif
+    }
 }
 
 } // namespace qfa

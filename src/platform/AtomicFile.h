@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qfa {
 
@@ -16,8 +17,8 @@ class AtomicFile {
 public:
     // Throws FileError ("Could not write '<path>': <reason>") when the target
     // cannot be written: a read-only file, a folder, a device or pipe, a folder
-    // we may not write in.
-    explicit AtomicFile(std::string_view path);
+    // we may not write in. shownAs, when given, is the name messages use.
+    explicit AtomicFile(std::string_view path, std::string_view shownAs = {});
     ~AtomicFile(); // discards the temporary file unless commit() ran
 
     AtomicFile(const AtomicFile&) = delete;
@@ -28,7 +29,9 @@ public:
     // platform's reason ("No space left on device").
     void write(std::string_view bytes);
     // Syncs the temporary file to disk and replaces the target; throws
-    // FileError on failure, and the target is then unchanged.
+    // FileError on failure, and the target is then unchanged. A target that
+    // existed keeps its mode bits (set-user-ID and the like too) and, where
+    // the process may set them, its owner and group.
     void commit();
 
 private:
@@ -36,12 +39,44 @@ private:
     [[noreturn]] void fail(const std::string& reason);
 
     std::string path_;
+    std::string shownAs_;
     QSaveFile file_;
     bool committed_ = false;
 };
 
 // Writes all of bytes to path atomically.
 void WriteFileAtomically(std::string_view path, std::string_view bytes);
+
+// Several files that take their new content all together or not at all: each
+// is written whole and synced under a temporary name beside it, and only when
+// every one is there are they renamed into place. A failure before that
+// removes every temporary file and leaves every old file as it was.
+class AtomicFileSet {
+public:
+    AtomicFileSet() = default;
+    ~AtomicFileSet(); // removes the temporary files that were not renamed
+
+    AtomicFileSet(const AtomicFileSet&) = delete;
+    AtomicFileSet& operator=(const AtomicFileSet&) = delete;
+
+    // Writes bytes under a temporary name beside path. Throws FileError
+    // naming path, as AtomicFile does.
+    void add(std::string_view path, std::string_view bytes);
+    // Renames every temporary file onto its path, in the order added; each
+    // keeps the mode and owner of the file it replaces, as AtomicFile does.
+    // Throws FileError naming the path when a rename fails: the files renamed
+    // before it stay new, the rest stay old.
+    void commit();
+
+private:
+    struct Staged {
+        std::string path;
+        QString target;    // the file replaced: path, or the file a link at path names
+        QString temporary; // beside target
+    };
+    std::vector<Staged> staged_;
+    size_t renamed_ = 0;
+};
 
 // A stand-in for the platform in tests, so that every failure of a write or a
 // sync can be met without a full disk. It runs before each write call and

@@ -41,6 +41,20 @@ bool FileExists(std::string_view path); // an existing file, not a folder
 // which a reader could block on or never reach the end of.
 bool IsRegularFile(std::string_view path);
 
+// Whether a and b name the same existing file once links are followed: the
+// same file on the same device where the platform tells (a hard link counts),
+// else the same canonical path. False when either does not exist.
+bool SameFile(std::string_view a, std::string_view b);
+
+// Whether path, as the file system resolves it, lies inside folder as the file
+// system resolves it: the real path of path's own folder must lie inside the
+// real path of folder, and where path is a link (a dangling one too) its
+// target must pass the same test, link after link. ".." is taken as the file
+// system takes it, after the link before it ("linkdir/../x" is beside the
+// link's target). A path whose folder does not exist, or a folder that does
+// not exist, passes: nothing can be read or made there. A loop of links fails.
+bool ResolvesInsideFolder(std::string_view folder, std::string_view path);
+
 // How a message names a file: relative to folder when it lies inside it, else
 // the whole path made absolute; with native separators either way.
 std::string PathForMessage(std::string_view path, std::string_view folder);

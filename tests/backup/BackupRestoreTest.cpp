@@ -12,6 +12,10 @@
 
 #include <optional>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 namespace qfa {
 namespace {
 
@@ -122,6 +126,35 @@ TEST(BackupRestore, WhatStopsTheWholeRestoreIsOneErrorAndNothingIsWritten) {
          "The file list has changed since the backup was made (" + game.dir.path("backup.lst") +
              "): the file list now names \"OBJ.QFA\" for record 2, which the backup does not "
              "hold. Nothing was restored."},
+        {"a list made for another archive", test::WorkedArchive(),
+         "archive 12 bytes SHA-256 " + std::string(64, '0') + "\r\nwalk.qfa\r\ngone.qfa\r\nOBJ.QFA",
+         "The backup list " + game.dir.path("backup.lst") +
+             " does not belong to the backup "
+             "archive " +
+             game.archive +
+             ": the list was made for an archive of 12 bytes with "
+             "SHA-256 " +
+             std::string(64, '0') +
+             ", but the archive has 80 bytes with SHA-256 "
+             "d191840a2fc9566cbab31fd27989aa862cf17b19b7ce266754a2bd05ba0f88f7. Nothing was "
+             "restored."},
+        {"a list of the same size made for another archive",
+         test::WorkedArchive().substr(0, 79) + "\x01",
+         BackupListText(test::WorkedArchive(), kFileList),
+         "The backup list " + game.dir.path("backup.lst") +
+             " does not belong to the backup "
+             "archive " +
+             game.archive +
+             ": the list was made for an archive of 80 bytes with "
+             "SHA-256 d191840a2fc9566cbab31fd27989aa862cf17b19b7ce266754a2bd05ba0f88f7, but the "
+             "archive has 80 bytes with SHA-256 " +
+             BackupListHeader(test::WorkedArchive().substr(0, 79) + "\x01").substr(25) +
+             ". Nothing was restored."},
+        {"a list naming its archive, entries changed", test::WorkedArchive(),
+         BackupListHeader(test::WorkedArchive()) + "\r\nwalk.qfa\r\nrun.qfa\r\nOBJ.QFA",
+         "The file list has changed since the backup was made (" + game.dir.path("backup.lst") +
+             "): record 1 was made from \"run.qfa\", but the file list now names \"gone.qfa\" "
+             "there. Nothing was restored."},
     };
     for (const Case& c : cases) {
         QFile::remove(QString::fromStdString(game.archive));
@@ -143,12 +176,17 @@ TEST(BackupRestore, WhatStopsTheWholeRestoreIsOneErrorAndNothingIsWritten) {
         EXPECT_EQ(ReadFile(game.file(0)), "edited") << c.name;
         EXPECT_FALSE(test::Exists(game.file(1))) << c.name;
     }
-    // The list that matches restores.
-    game.dir.write("backup.lst", "walk.qfa\r\ngone.qfa\r\nOBJ.QFA");
-    const auto outcomes = RestoreBackupEntries(game.archive, game.gameDir, kFileList, {0});
-    ASSERT_EQ(outcomes.size(), 1u);
-    EXPECT_EQ(outcomes[0].problem, "");
-    EXPECT_EQ(ReadFile(game.file(0)), ObjectText(test::WorkedDocument(), true));
+    // The list that matches restores: one naming its archive, and one made
+    // before lists named their archive, by its entries alone.
+    for (const std::string& list : {BackupListText(test::WorkedArchive(), kFileList),
+                                    std::string("walk.qfa\r\ngone.qfa\r\nOBJ.QFA")}) {
+        game.dir.write("game/anims/walk.qfa", "edited");
+        game.dir.write("backup.lst", list);
+        const auto outcomes = RestoreBackupEntries(game.archive, game.gameDir, kFileList, {0});
+        ASSERT_EQ(outcomes.size(), 1u);
+        EXPECT_EQ(outcomes[0].problem, "");
+        EXPECT_EQ(ReadFile(game.file(0)), ObjectText(test::WorkedDocument(), true));
+    }
 }
 
 TEST(BackupRestore, ARecordWithoutPointsEmptiesAFileWithPointsOnlyWhenConfirmed) {
@@ -188,6 +226,52 @@ TEST(BackupRestore, ARecordWithoutPointsEmptiesAFileWithPointsOnlyWhenConfirmed)
         EXPECT_EQ(outcomes[1].skipped, c.asked && !c.answer) << c.name;
         EXPECT_EQ(outcomes[1].problem, "") << c.name;
     }
+}
+
+// A symbolic link at `link` holding `target`; false where none can be made.
+bool Link(const std::string& target, const std::string& link) {
+#ifdef _WIN32
+    (void)target;
+    (void)link;
+    return false;
+#else
+    return ::symlink(target.c_str(), link.c_str()) == 0;
+#endif
+}
+
+// Links that lead out of the game folder: the file each would have written
+// outside stays as it was, or is not made; the entry is listed with why.
+TEST(BackupRestore, AnEntryThatLeadsOutThroughALinkIsNotWritten) {
+    Game game;
+    // Five records, each a copy of the walk record (two frames of two points).
+    BackupWriter writer(5);
+    for (int k = 0; k < 5; ++k)
+        writer.add(test::WorkedDocument());
+    writer.commit(game.archive);
+    const std::string outside = game.dir.write("outside/esc.qfa", "keep");
+    game.dir.write("outside/dir/x.qfa", "keep x");
+    game.dir.write("game/anims/walk.qfa", "edited");
+    game.dir.write("game/anims/other/run.qfa", "edited");
+    if (!Link(outside, game.dir.path("game/anims/wave.qfa")) ||
+        !Link(game.dir.path("outside/dir"), game.dir.path("game/anims/lnkdir")) ||
+        !Link(game.dir.path("outside/new.qfa"), game.dir.path("game/anims/dangling.qfa")) ||
+        !Link("walk.qfa", game.dir.path("game/anims/alias.qfa")))
+        GTEST_SKIP() << "no symbolic links here";
+    const std::vector<std::string> list = {
+        "a.qf",         "b.qf",         "c.qf",     "d.qf",
+        "e.qf",         "f.qf",         "wave.qfa", "lnkdir/../esc.qfa",
+        "dangling.qfa", "lnkdir/x.qfa", "alias.qfa"};
+    const auto outcomes = RestoreBackupEntries(game.archive, game.gameDir, list, {0, 1, 2, 3, 4});
+    ASSERT_EQ(outcomes.size(), 5u);
+    for (size_t k = 0; k < 4; ++k)
+        EXPECT_EQ(outcomes[k].problem, "the file lies outside the game folder through a link")
+            << list[6 + k];
+    EXPECT_EQ(outcomes[4].problem, ""); // a link to a file inside
+    EXPECT_EQ(ReadFile(outside), "keep");
+    EXPECT_EQ(ReadFile(game.dir.path("outside/dir/x.qfa")), "keep x");
+    EXPECT_FALSE(test::Exists(game.dir.path("outside/new.qfa")));
+    EXPECT_EQ(ReadFile(game.dir.path("game/anims/walk.qfa")),
+              ObjectText(test::WorkedDocument(), true));
 }
 
 TEST(BackupRestore, AnEntryOutsideTheGameFolderIsNotWritten) {

@@ -6,7 +6,13 @@
 #include "platform/Paths.h"
 #include "support/TempDir.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace qfa {
 namespace {
@@ -143,32 +149,45 @@ TEST(BackupWriter, LoaderErrorLeavesNoArchive) {
     EXPECT_FALSE(test::Exists(dir.path("backup.qfc")));
 }
 
-TEST(BackupWriter, KeepsTheListOfItsEntriesBesideTheArchive) {
+TEST(BackupWriter, KeepsTheListOfItsEntriesBesideTheArchiveNamingIt) {
     TempDir dir;
     dir.write("game/anims/walk.qfa", "1 1.5 0 -2\n2 0.25 1 3\nNEXTFRAME\n1 -1 0.5 2\n2 4 0 -0.5\n"
                                      "ENDFILE");
     const std::string gameDir = dir.path("game/");
     dir.write("out/placeholder", "");
+    // The list names its archive by size and SHA-256 on its first line.
+    const std::string worked =
+        "archive 80 bytes SHA-256 d191840a2fc9566cbab31fd27989aa862cf17b19b7ce266754a2bd05ba0f88f7";
+    const std::string empty =
+        "archive 0 bytes SHA-256 e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
+    EXPECT_EQ(BackupListHeader(test::WorkedArchive()), worked);
+    EXPECT_EQ(BackupListHeader(""), empty);
     struct Case {
         std::vector<std::string> animations;
-        const char* list;
+        bool emptyArchive;
+        const char* entries; // after the header
     } cases[] = {
-        {{"walk.qfa", "gone.qfa"}, "walk.qfa\r\ngone.qfa"},
-        {{"walk.qfa", ""}, "walk.qfa\r\n"}, // a files.txt ending in a line break
-        {{}, ""},
+        {{"walk.qfa", "gone.qfa"}, false, "\r\nwalk.qfa\r\ngone.qfa"},
+        {{"walk.qfa", ""}, false, "\r\nwalk.qfa\r\n"}, // a files.txt ending in a line break
+        {{}, true, ""},
     };
     for (const Case& c : cases) {
         Document document;
         MakeBackupArchive(dir.path("out/backup.qfc"), gameDir, FileList(c.animations), document,
                           RecordingLoader{});
-        EXPECT_EQ(ReadFile(dir.path("out/backup.lst")), c.list);
+        const std::string archive = ReadFile(dir.path("out/backup.qfc"));
+        EXPECT_EQ(ReadFile(dir.path("out/backup.lst")), BackupListHeader(archive) + c.entries);
+        if (c.emptyArchive)
+            EXPECT_EQ(ReadFile(dir.path("out/backup.lst")), empty);
     }
     // The archive's own bytes are those of the format, list or no list.
-    EXPECT_EQ(BackupListText(FileList({"walk.qfa", "gone.qfa"})), "walk.qfa\r\ngone.qfa");
+    EXPECT_EQ(BackupListText(test::WorkedArchive(), FileList({"walk.qfa", "gone.qfa"})),
+              worked + "\r\nwalk.qfa\r\ngone.qfa");
     Document document;
     MakeBackupArchive(dir.path("backup.qfc"), gameDir, FileList({"walk.qfa", "gone.qfa"}), document,
                       RecordingLoader{});
     EXPECT_EQ(ReadFile(dir.path("backup.qfc")), test::WorkedArchive());
+    EXPECT_EQ(ReadFile(dir.path("backup.lst")), worked + "\r\nwalk.qfa\r\ngone.qfa");
 
     const char s = kPathSeparator;
     struct Name {
@@ -182,6 +201,61 @@ TEST(BackupWriter, KeepsTheListOfItsEntriesBesideTheArchive) {
     };
     for (const Name& n : names)
         EXPECT_EQ(BackupListPath(n.archive), n.list) << n.archive;
+}
+
+// The archive is written before its list. A list that cannot be written takes
+// a first archive away again (the next start makes both anew); over an older
+// archive the new one stays, beside the old list, which names the old one.
+TEST(BackupWriter, WritesTheArchiveBeforeItsList) {
+    TempDir dir;
+    dir.write("game/anims/walk.qfa", "1 1.5 0 -2\n2 0.25 1 3\nNEXTFRAME\n1 -1 0.5 2\n2 4 0 -0.5\n"
+                                     "ENDFILE");
+    const std::string gameDir = dir.path("game/");
+    dir.write("first/backup.lst/taken", ""); // the list's place is a folder
+    Document document;
+    EXPECT_THROW(MakeBackupArchive(dir.path("first/backup.qfc"), gameDir,
+                                   FileList({"walk.qfa", "gone.qfa"}), document, RecordingLoader{}),
+                 FileError);
+    EXPECT_FALSE(test::Exists(dir.path("first/backup.qfc")));
+
+    // An archive that cannot be written leaves the old pair as it was.
+    const std::string archive = dir.path("out/backup.qfc");
+    const std::string list = dir.path("out/backup.lst");
+    dir.write("out/placeholder", "");
+    MakeBackupArchive(archive, gameDir, FileList({"walk.qfa", "gone.qfa"}), document,
+                      RecordingLoader{});
+    const std::string oldList = ReadFile(list);
+    {
+        const test::ReadOnly locked(archive);
+        EXPECT_THROW(MakeBackupArchive(archive, gameDir, FileList({"gone.qfa", "walk.qfa"}),
+                                       document, RecordingLoader{}),
+                     FileError);
+    }
+    EXPECT_EQ(ReadFile(archive), test::WorkedArchive());
+    EXPECT_EQ(ReadFile(list), oldList);
+
+    // A list that cannot be written leaves the new archive beside the old
+    // list, which a restore then refuses, naming both.
+    const std::vector<std::string> swapped = FileList({"gone.qfa", "walk.qfa"});
+    {
+        const test::ReadOnly locked(list);
+        EXPECT_THROW(MakeBackupArchive(archive, gameDir, swapped, document, RecordingLoader{}),
+                     FileError);
+    }
+    EXPECT_NE(ReadFile(archive), test::WorkedArchive());
+    EXPECT_EQ(ReadFile(list), oldList);
+    dir.write("game/anims/walk.qfa", "edited");
+    try {
+        RestoreBackupEntries(archive, gameDir, swapped, {0, 1});
+        ADD_FAILURE() << "restored from an archive beside a list not its own";
+    } catch (const FormatError& e) {
+        EXPECT_EQ(e.text().rfind("The backup list " + list +
+                                     " does not belong to the backup archive " + archive + ": ",
+                                 0),
+                  0u)
+            << e.text();
+    }
+    EXPECT_EQ(ReadFile(dir.path("game/anims/walk.qfa")), "edited");
 }
 
 TEST(BackupWriter, AnEntryOutsideTheGameFolderIsNotReadAndIsArchivedAsMissing) {
@@ -204,6 +278,40 @@ TEST(BackupWriter, AnEntryOutsideTheGameFolderIsNotReadAndIsArchivedAsMissing) {
         EXPECT_EQ(reader.describe(k).pointsPerFrame, 0) << k;
     }
     EXPECT_EQ(reader.describe(1).pointsPerFrame, 1);
+}
+
+// An entry that leads out of the game folder through a link is not read, as
+// one whose ".." climbs out is not: it is archived as a missing file.
+TEST(BackupWriter, AnEntryThatLeadsOutThroughALinkIsNotRead) {
+    TempDir dir;
+    const std::string gameDir = dir.path("game/");
+    dir.write("game/anims/walk.qfa", "1 1 2 3");
+    dir.write("outside/esc.qfa", "1 7 7 7");
+    dir.write("outside/dir/x.qfa", "1 7 7 7");
+#ifdef _WIN32
+    GTEST_SKIP() << "no symbolic links here";
+#else
+    if (::symlink(dir.path("outside/esc.qfa").c_str(), dir.path("game/anims/wave.qfa").c_str()) ||
+        ::symlink(dir.path("outside/dir").c_str(), dir.path("game/anims/lnkdir").c_str()))
+        GTEST_SKIP() << "no symbolic links here";
+#endif
+    RecordingLoader loader;
+    std::vector<std::string> refused;
+    Document document;
+    const std::vector<std::string> list =
+        FileList({"wave.qfa", "lnkdir/../esc.qfa", "walk.qfa", "lnkdir/x.qfa"});
+    MakeBackupArchive(dir.path("backup.qfc"), gameDir, list, document, std::ref(loader),
+                      [&](const std::string& path) { refused.push_back(path); });
+    EXPECT_EQ(loader.paths, std::vector<std::string>{gameDir + Dir("anims") + "walk.qfa"});
+    EXPECT_EQ(refused, (std::vector<std::string>{gameDir + Dir("anims") + "wave.qfa",
+                                                 gameDir + Dir("anims") + "lnkdir/../esc.qfa",
+                                                 gameDir + Dir("anims") + "lnkdir/x.qfa"}));
+    const BackupReader reader(ReadFile(dir.path("backup.qfc")));
+    for (size_t k : {0, 1, 3})
+        EXPECT_EQ(reader.describe(k).pointsPerFrame, 0) << k;
+    EXPECT_EQ(reader.describe(2).pointsPerFrame, 1);
+    // Nothing the backup may read opens when only links lead out.
+    EXPECT_FALSE(AnyAnimationFileOpens(gameDir, FileList({"wave.qfa", "lnkdir/x.qfa"})));
 }
 
 TEST(BackupWriter, TellsWhetherAnyAnimationFileOpens) {

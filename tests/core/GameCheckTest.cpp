@@ -1,9 +1,13 @@
 #include "document/GameCheck.h"
 #include "document/TextFormat.h"
+#include "platform/Errors.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -115,6 +119,163 @@ TEST(GameCheckFile, FindsEachProblemOnItsLine) {
             EXPECT_NE(findings[i].message.find(says), std::string::npos) << i;
         }
     }
+}
+
+// The check reads a file in one pass without keeping its frames. What it
+// finds must be what the editor's reader and writer find with the whole
+// document: the same load error on the same line, and the same first line
+// that differs from the writer's text.
+TEST(GameCheckFile, FindsWhatTheReaderAndTheWriterFind) {
+    TempDir dir;
+    std::vector<std::pair<std::string, std::string>> files = {
+        {"o.qf", "P1\r\n1\r\n0\r\n1\r\nCONSTRAINTS\r\nP1\r\nP1\r\nNEXTFRAME\r\nENDFILE"},
+        {"o.qf", "P1\r\n1\r\n0\r\n1\r\nNEXTFRAME\r\nCONSTRAINTS\r\nP1\r\nP1\r\nENDFILE"},
+        {"o.qf", "P1\r\n1\r\n0\r\nCONSTRAINTS\r\nENDFILE"},
+        {"o.qf", "P1\r\n1\r\n0\r\n1\r\nCONSTRAINTS\r\nCONSTRAINTS\r\nENDFILE"},
+        {"o.qf", "P1\r\n1\r\n0\r\n1\r\nENDFILE"},
+        {"o.qf", "CONSTRAINTS\r\nX1\r\nENDFILE"},
+        {"a.qfa", "1\r\n1\r\n0\r\n1\r\nNEXTFRAME\r\nENDFILE"},
+        {"a.qfa", "1\r\n1\r\nNEXTFRAME\r\nENDFILE"},
+        {"a.qfa", "ENDFILE"},
+        {"a.qfa", "ENDFILE\r\n"},
+        {"a.qfa", "\r\nENDFILE"},
+        {"a.qfa", "1\r\n1\r\n0\r\n1 \r\nENDFILE"},
+        {"a.qfa", "1\r\n1\r\n0\r\n1\r\nENDFILE\r\n1\r\n2\r\n0\r\n1\r\nENDFILE"},
+        {"a.qfa", "1\r\n" + std::string(254, ' ') + "1\r\n0\r\n1\r\nENDFILE"},
+        {"a.qfa", "1\r\n" + std::string(255, ' ') + "1\r\n0\r\n1\r\nENDFILE"},
+        {"a.qfa", "1 1 0 1" + std::string(2000000, ' ') + "\r\nENDFILE"},
+        {"a.qfa", "1 1 0 1" + std::string(2000000, ' ') + "x\r\nENDFILE"},
+        {"a.qfa", "1\t1 0 1\r\nENDFILE"},
+        {"a.qfa", "1\r\n1e40\r\n0\r\n1\r\nENDFILE"},
+        {"a.qfa", "1\r\n1e-50\r\n0\r\n1\r\nENDFILE"},
+    };
+    // And many made of the words and separators that matter.
+    const char* const words[] = {"1",           "2",         "P1",
+                                 "P2",          "0",         "1.5",
+                                 "1.50",        "-0",        "0.1",
+                                 "NEXTFRAME",   "nextframe", "ENDFILE",
+                                 "CONSTRAINTS", "X3",        "x",
+                                 "1E2",         "-2.25",     "3",
+                                 "1e-45",       "P0",        "99999999999999999999",
+                                 "-00.500",     "5.",        ".5",
+                                 "+1",          "1.e5",      "-"};
+    const char* const separators[] = {"\r\n", "\r\n", "\r\n", "\n", " ", "  ", "\t", "\r\n\r\n"};
+    std::mt19937 random(20);
+    for (int n = 0; n < 1000; ++n) {
+        std::string text;
+        const int count = static_cast<int>(random() % 14);
+        for (int i = 0; i < count; ++i) {
+            text += words[random() % std::size(words)];
+            text += separators[random() % std::size(separators)];
+        }
+        if (random() % 2)
+            text += "ENDFILE";
+        files.emplace_back(random() % 3 ? "a.qfa" : "o.qf", text);
+    }
+    for (const auto& [name, text] : files) {
+        const std::string path = dir.write(name, text);
+        std::optional<Finding> expected;
+        Document document;
+        try {
+            ReadObjectFile(document, path, LoadMode::Document);
+            const size_t at = FirstDifferenceFromObjectText(document, IsAnimationPath(name), text);
+            if (at != std::string::npos)
+                expected = Finding{
+                    name,
+                    std::count(text.begin(), text.begin() + static_cast<long>(at), '\n') + 1LL,
+                    Severity::Info, ""};
+        } catch (const LoadError& e) {
+            expected = Finding{name, e.line(), Severity::Error, e.text()};
+        }
+        std::vector<Finding> findings;
+        CheckGameFile(path, name, findings);
+        std::optional<Finding> found;
+        for (const Finding& f : findings)
+            if (f.severity != Severity::Warning)
+                found = f;
+        SCOPED_TRACE(name + ":\n" + text.substr(0, 300) + "\n" + Shown(findings));
+        ASSERT_EQ(found.has_value(), expected.has_value());
+        if (!found)
+            continue;
+        EXPECT_EQ(found->severity, expected->severity);
+        EXPECT_EQ(found->line, expected->line);
+        if (expected->severity == Severity::Error)
+            EXPECT_EQ(found->message, expected->message);
+    }
+}
+
+// Where a file reads differently from how it looks: a keyword or ENDFILE
+// where a number or an index word is expected, and words after a line
+// holding only ENDFILE. Each is a warning with its line; such a file loads.
+TEST(GameCheckFile, WarnsWhereAFileReadsDifferentlyFromHowItLooks) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::pair<long long, std::string>> warnings; // the reading warnings, in order
+    } cases[] = {
+        {"ENDFILE on a line with other words",
+         "1 1 0 1\n2 2 0 2 ENDFILE",
+         {{2, "'ENDFILE' is read as the index word of point 3 of frame 1, not as ENDFILE: a new "
+              "point starts here"}}},
+        {"a keyword in other letters as an index word",
+         "1 1 0 1\nnextframe 2 0 2\nNEXTFRAME\nEndFile 1 1 1\n",
+         {{2, "'nextframe' is read as the index word of point 2 of frame 1, not as NEXTFRAME"},
+          {4, "'EndFile' is read as the index word of point 1 of frame 2, not as ENDFILE"}}},
+        {"NEXTFRAME where a coordinate is expected",
+         "1 1 0 1\n2 5\nNEXTFRAME\n1 1 0 1",
+         {{3, "NEXTFRAME stands where the y of point 2 of frame 1 is expected: the point keeps 0 "
+              "for y and z"}}},
+        {"CONSTRAINTS where a coordinate is expected",
+         "1\nCONSTRAINTS\nP1 P1",
+         {{2, "CONSTRAINTS stands where the x of point 1 of frame 1 is expected: the point keeps "
+              "0 for x, y and z"}}},
+        {"text after a line holding only ENDFILE",
+         "1 1 0 1\nENDFILE\n\n2 2 0 2\n3 3 0 3\nENDFILE\n4 4 0 4",
+         {{4, "line 2 holds only ENDFILE, but the file goes on: the words from here on are read "
+              "too"}}},
+        {"nothing after ENDFILE but blank lines", "1 1 0 1\nENDFILE\n\n  \n", {}},
+        {"keywords where they belong",
+         "1 1 0 1\nNEXTFRAME\n1 1 0 1\nCONSTRAINTS\nP1 P1\nENDFILE",
+         {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Finding> findings;
+        CheckGameFile(dir.write("a.qfa", c.text), "a.qfa", findings);
+        SCOPED_TRACE(std::string(c.name) + "\n" + Shown(findings));
+        std::vector<Finding> reading;
+        for (const Finding& f : findings) {
+            EXPECT_NE(f.severity, Severity::Error);
+            if (f.severity == Severity::Warning && f.line > 0 &&
+                (f.message.find("read") != std::string::npos ||
+                 f.message.find("stands where") != std::string::npos))
+                reading.push_back(f);
+        }
+        ASSERT_EQ(reading.size(), c.warnings.size());
+        for (size_t i = 0; i < reading.size(); ++i) {
+            EXPECT_EQ(reading[i].line, c.warnings[i].first) << i;
+            EXPECT_NE(reading[i].message.find(c.warnings[i].second), std::string::npos) << i;
+        }
+    }
+}
+
+// A bone read before a later frame is checked against that frame too: a
+// frame begun after CONSTRAINTS holds no points.
+TEST(GameCheckFile, ABoneIsCheckedAgainstFramesThatComeAfterIt) {
+    TempDir dir;
+    std::vector<Finding> findings;
+    CheckGameFile(
+        dir.write("o.qf", "P1 1 0 1 P2 2 0 2\nCONSTRAINTS\nP1 P2\nP2 P1\nNEXTFRAME\nP1 P1"), "o.qf",
+        findings);
+    EXPECT_EQ(Shown(findings),
+              "o.qf:5: warning: frames differ in point count: frame 1 has 2 points, frame 2 has 0\n"
+              "o.qf:3: warning: bone 1-2 names point 1, but frame 2 has 0 points: the bone is not "
+              "drawn there\n"
+              "o.qf:4: warning: bone 2-1 names point 2, but frame 2 has 0 points: the bone is not "
+              "drawn there\n"
+              "o.qf:6: warning: bone 1-1 names point 1, but frame 2 has 0 points: the bone is not "
+              "drawn there\n"
+              "o.qf:1: info: not in the editor's layout (qfatool normalize writes it so)\n");
 }
 
 TEST(GameCheckFile, ComparesAFileLargerThanOneReadBlockWhole) {

@@ -2,6 +2,7 @@
 
 #include "EditorFixture.h"
 
+#include "document/BackupArchive.h"
 #include "forms/ColumnMenu.h"
 #include "forms/ImageView.h"
 #include "platform/Paths.h"
@@ -263,9 +264,10 @@ TEST_F(Startup, WithoutSettingsNoArchiveIsMadeUntilTheyAreThere) {
     state = MainState{};
     writeSettings();
     start();
-    EXPECT_EQ(ReadFile("backup.lst"), "walk.qfa\r\nwave.qfa");
     const std::string archive = ReadFile("backup.qfc");
     EXPECT_EQ(archive.size(), 8 + 2 * 12 + (3 + 5) * 20 * 12u);
+    // The list names its archive on its first line, then the entries.
+    EXPECT_EQ(ReadFile("backup.lst"), BackupListHeader(archive) + "\r\nwalk.qfa\r\nwave.qfa");
 }
 
 TEST_F(Startup, AGameFolderWithoutOneAnimationFileGetsNoArchiveAndOneMessage) {

@@ -50,7 +50,10 @@ TEST(BackupCommand, MakeListExtract) {
         << make.err;
     EXPECT_EQ(ReadFile(game.archive).size(), 80u);
     // The list of its entries beside it, OUT's extension replaced.
-    EXPECT_EQ(ReadFile(game.dir.path("backup.lst")), "walk.qfa\r\ngone.qfa");
+    EXPECT_EQ(
+        ReadFile(game.dir.path("backup.lst")),
+        "archive 80 bytes SHA-256 "
+        "d191840a2fc9566cbab31fd27989aa862cf17b19b7ce266754a2bd05ba0f88f7\r\nwalk.qfa\r\ngone.qfa");
 
     const ToolRun list = Backup({"list", game.archive});
     EXPECT_EQ(list.exitCode, 0) << list.err;

@@ -11,6 +11,9 @@
 #include <QJsonObject>
 
 #include <set>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -136,6 +139,57 @@ TEST(QfatoolCheck, FindsEveryPlantedFaultWithItsFileLineAndSeverity) {
                            "\"message\": \"'x\xc3\xa9' is not a valid floating point value\"}\n"),
               std::string::npos)
         << run.out;
+}
+
+// Entries that lead out of the game through a link, and files that read
+// differently from how they look, each with its file and line.
+TEST(QfatoolCheck, ReportsLinksOutOfTheGameAndTextThatReadsOtherwise) {
+    TempDir dir;
+    WriteCleanGame(dir);
+    const std::string game = dir.path("game");
+    const std::string list = dir.path("game/data/files.txt");
+    dir.write("outside/esc.qfa", kWalk);
+    dir.write("outside/dir/x.qfa", kWalk);
+#ifndef _WIN32
+    if (::symlink(dir.path("outside/esc.qfa").c_str(),
+                  dir.path("game/anims/wave.qfa.lnk").c_str()) ||
+        ::symlink(dir.path("outside/dir").c_str(), dir.path("game/anims/lnkdir").c_str()))
+        GTEST_SKIP() << "no symbolic links here";
+#else
+    GTEST_SKIP() << "no symbolic links here";
+#endif
+    dir.write("game/anims/walk.qfa", Points(20) + "21 2 0 2 ENDFILE\r\nENDFILE");
+    dir.write("game/anims/run.qfa", kWalk + "\r\n1 1 0 1\r\n");
+    dir.write("game/data/files.txt", "trovak.qf\r\ncrate.qf\r\ncrate.qf\r\ncrate.qf\r\n"
+                                     "crate.qf\r\ncrate.qf\r\nwalk.qfa\r\nrun.qfa\r\n"
+                                     "wave.qfa.lnk\r\nlnkdir/../esc.qfa\r\nlnkdir/x.qfa\r\n" +
+                                         std::string(300, 'k') + ".qfa");
+    const ToolRun run = Qfatool({"check", game, list});
+    EXPECT_EQ(run.exitCode, 1);
+    const std::vector<std::tuple<std::string, long long, std::string, std::string>> expected = {
+        {"anims/walk.qfa", 81, "warning",
+         "'ENDFILE' is read as the index word of point 22 of frame 1"},
+        {"anims/walk.qfa", 0, "warning", "the first frame holds 22 points, not 20"},
+        {"anims/walk.qfa", 81, "info", "not in the editor's layout"},
+        {"anims/run.qfa", 163, "warning", "line 162 holds only ENDFILE, but the file goes on"},
+        {"anims/run.qfa", 81, "warning", "frame 1 has 20 points, frame 2 has 21"},
+        {"anims/run.qfa", 162, "info", "not in the editor's layout"},
+        {list, 9, "error", "entry 8 'wave.qfa.lnk' leads outside the game folder through a link"},
+        {list, 10, "error",
+         "entry 9 'lnkdir/../esc.qfa' leads outside the game folder through a link"},
+        {list, 11, "error", "entry 10 'lnkdir/x.qfa' leads outside the game folder through a link"},
+        {list, 12, "warning", "entry 11 is longer than 255 characters"},
+        {"anims/" + std::string(255, 'k'), 0, "error", "Could not open file!"},
+    };
+    const std::vector<Line> lines = Parse(run.out);
+    ASSERT_EQ(lines.size(), expected.size()) << run.out;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const auto& [file, line, severity, says] = expected[i];
+        EXPECT_EQ(lines[i].file, file) << i;
+        EXPECT_EQ(lines[i].line, line) << lines[i].file;
+        EXPECT_EQ(lines[i].severity, severity) << lines[i].file;
+        EXPECT_NE(lines[i].message.find(says), std::string::npos) << lines[i].message;
+    }
 }
 
 TEST(QfatoolCheck, TheDemoGameIsClean) {

@@ -117,6 +117,103 @@ TEST(QfatoolExport, NumberedPngsAreTheRenderedPictures) {
     }
 }
 
+// render and export follow one rule for --select: an index a frame lacks is
+// skipped in that frame, so frame k of an export is render --frame k.
+TEST(QfatoolExport, RenderAndExportSkipAnIndexAFrameLacks) {
+    TempDir dir;
+    // Frame 1 has 2 points, frame 2 has 4.
+    const std::string in =
+        dir.write("ragged.qfa", "1 1 0 2 2 0 0 1\nNEXTFRAME\n1 1 0 2 2 0 0 1 3 -1 0 2 4 2 0 0\n");
+    const std::vector<std::string> select = {"--select", "3,0"};
+    TempDir out;
+    std::vector<std::string> args = {"export", in, "f-%d.png"};
+    args.insert(args.end(), select.begin(), select.end());
+    const ToolRun run = Qfatool(args, out.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (int k = 1; k <= 2; ++k)
+        EXPECT_EQ(QImage(ToFsPath(out.path("f-" + std::to_string(k) + ".png"))),
+                  Rendered(dir, in, k, select))
+            << "frame " << k;
+    // Point 3 selected in frame 2 only; point 0 in both.
+    EXPECT_NE(Rendered(dir, in, 2, select), Rendered(dir, in, 2, {"--select", "0"}));
+    EXPECT_EQ(Rendered(dir, in, 1, select), Rendered(dir, in, 1, {"--select", "0"}));
+    // An index no frame has is refused by both, with the same words.
+    for (const char* command : {"render", "export"}) {
+        const ToolRun refused =
+            Qfatool({command, in, dir.path(std::string(command) == "render" ? "x.png" : "x.gif"),
+                     "--select", "4"});
+        EXPECT_EQ(refused.exitCode, 1) << command;
+        EXPECT_EQ(refused.err, std::string("qfatool ") + command + ": --select 4: no frame of " +
+                                   in + " has a point with that index (indices run from 0 to 3)\n");
+    }
+}
+
+// "%%" stands for one percent sign in every export name, a GIF's too.
+TEST(QfatoolExport, TwoPercentSignsAreOne) {
+    TempDir dir;
+    const std::string in = dir.write("walk.qfa", kAnimation);
+    TempDir out;
+    const ToolRun run = Qfatool({"export", in, "100%%.gif"}, out.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(QDir(ToFsPath(out.path())).entryList(QDir::Files), QStringList{"100%.gif"});
+    const ToolRun other = Qfatool({"export", in, "100%x.gif"}, out.path());
+    EXPECT_EQ(other.exitCode, 1);
+    EXPECT_NE(other.err.find("'%x' cannot stand"), std::string::npos) << other.err;
+}
+
+// A PNG sequence is written whole or not at all: on a full disk no new frame
+// is left and the old ones are as they were.
+TEST(QfatoolExport, APngSequenceIsWrittenWholeOrNotAtAll) {
+    TempDir dir;
+    std::string text;
+    for (int k = 0; k < 24; ++k)
+        text += std::string(k ? "NEXTFRAME\n" : "") + "1 " + std::to_string(k % 5) +
+                " 0 2 2 0 0 1 3 -1 0 2\n";
+    const std::string in = dir.write("wave.qfa", text);
+    const test::SmallDisk disk(dir.path("disk"), 64 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no small file system to fill: " << disk.why();
+    dir.write("disk/w-1.png", "old 1");
+    dir.write("disk/w-2.png", "old 2");
+    const ToolRun run = Qfatool({"export", in, dir.path("disk/w-%d.png")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
+    EXPECT_EQ(QDir(ToFsPath(dir.path("disk")))
+                  .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"w-1.png", "w-2.png"}));
+    EXPECT_EQ(ReadFile(dir.path("disk/w-1.png")), "old 1");
+    EXPECT_EQ(ReadFile(dir.path("disk/w-2.png")), "old 2");
+}
+
+// Over an older, longer sequence the frames beyond the new last one stay, and
+// stderr says how many.
+TEST(QfatoolExport, SaysHowManyOlderFramesAreLeftBeyondTheNewLastOne) {
+    TempDir dir;
+    const std::string in = dir.write("walk.qfa", kAnimation); // three frames
+    struct Case {
+        int old;
+        std::string says;
+    } cases[] = {
+        {0, ""},
+        {3, ""},
+        {4, "qfatool export: note: 1 older frame of the same name is left beyond the new last "
+            "frame 3: w-004.png\n"},
+        {7, "qfatool export: note: 4 older frames of the same name are left beyond the new last "
+            "frame 3: w-004.png to w-007.png\n"},
+    };
+    for (const Case& c : cases) {
+        TempDir out;
+        for (int k = 1; k <= c.old; ++k)
+            out.write("w-00" + std::to_string(k) + ".png", "old");
+        const ToolRun run = Qfatool({"export", in, "w-%03d.png"}, out.path());
+        EXPECT_EQ(run.exitCode, 0) << c.old;
+        EXPECT_EQ(run.err, c.says) << c.old;
+        EXPECT_NE(ReadFile(out.path("w-003.png")), "old");
+        for (int k = 4; k <= c.old; ++k)
+            EXPECT_EQ(ReadFile(out.path("w-00" + std::to_string(k) + ".png")), "old") << k;
+    }
+}
+
 TEST(QfatoolExport, RefusesWhatItCannotDoAndWritesNothing) {
     TempDir dir;
     const std::string in = dir.write("walk.qfa", kAnimation);

@@ -50,6 +50,20 @@ int Make(const std::string& gameDirArg, const std::string& filesTxt, const std::
     std::string gameDir = gameDirArg;
     if (!gameDir.empty() && !qfa::IsPathSeparator(gameDir.back()))
         gameDir += qfa::kPathSeparator;
+    // Neither the archive nor its list may replace what the backup reads, nor
+    // a file that is not an archive.
+    std::vector<Input> inputs = {{"FILESTXT", filesTxt}};
+    for (size_t i = qfa::kFirstAnimationEntry; i < fileList.size(); ++i)
+        inputs.push_back({"the game file", qfa::AnimationFilePath(gameDir, fileList[i])});
+    const std::string listPath = qfa::BackupListPath(out);
+    if (OutputIsAnInput("backup make", "OUT", out, inputs) ||
+        OutputIsAnInput("backup make", "its list", listPath, inputs))
+        return kOutputIsInput;
+    if (const std::string why = qfa::NotABackupArchive(out); !why.empty()) {
+        PrintError("qfatool backup make: OUT '" + out + "' is there and is not a backup archive (" +
+                   why + "); it is not replaced, so nothing was written");
+        return kOutputIsInput;
+    }
     // A file that cannot be opened is archived as the reset document, as the
     // editor does; one that does not read through stops the backup.
     std::string current;
@@ -124,6 +138,8 @@ int List(const std::string& archive) {
 }
 
 int Extract(const std::string& archive, const std::string& index, const std::string& out) {
+    if (OutputIsAnInput("backup extract", "OUT", out, {{"ARCHIVE", archive}}))
+        return kOutputIsInput;
     const std::optional<int32_t> k = qfa::ParseInt(index);
     if (!k || *k < 0 || index.find_first_not_of("0123456789") != std::string::npos) {
         PrintError("qfatool backup extract: K must be a record number counted from 0, not '" +

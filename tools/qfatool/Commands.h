@@ -34,6 +34,19 @@ void PrintError(const std::string& text);
 // "<file>:<line>: <text>" for an error met while reading a file.
 void PrintLoadError(const std::string& file, long long line, const std::string& text);
 
+// An input of a command, by the name its usage gives it ("ANIM", "FILESTXT").
+struct Input {
+    std::string role;
+    std::string path;
+};
+// The exit status of a command whose output would replace one of its inputs.
+inline constexpr int kOutputIsInput = 2;
+// When out names one of the inputs, links and hard links followed, prints one
+// line naming both ("qfatool export: OUT 'x' is ANIM 'y': ...") and returns
+// true. outRole is how the line names out ("OUT", "the list OUT.lst").
+bool OutputIsAnInput(const std::string& command, const std::string& outRole, const std::string& out,
+                     const std::vector<Input>& inputs);
+
 // Text from a file or a path as a JSON string in quotes: decoded as the editor
 // shows it (UTF-8 when valid, else the game's 8-bit code page), written as
 // UTF-8 with quotes, backslashes and control characters escaped.

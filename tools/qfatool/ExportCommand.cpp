@@ -7,6 +7,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
+#include "platform/Paths.h"
 
 #include <optional>
 #include <string>
@@ -22,9 +23,10 @@ constexpr int kFrameDelay = 5; // hundredths of a second
 // A name with a frame number in it: before + the number, zero-padded to width
 // digits, + after.
 struct NumberedName {
-    std::string before;
+    std::string before; // the whole name when it holds no frame number
     std::string after;
     int width = 0;
+    bool numbered = false; // it holds %d or %0Nd
 };
 
 bool EndsInGif(const std::string& name) {
@@ -46,7 +48,7 @@ std::string Quoted(const std::string& text) {
 }
 
 // OUT read the way printf would read it, but by us: OUT never reaches printf.
-// Exactly one %d or %0Nd (N from 1 to 20) stands for the frame number and %%
+// At most one %d or %0Nd (N from 1 to 20) stands for the frame number and %%
 // for a percent sign; any other % is refused, with the reason in `problem`.
 std::optional<NumberedName> ParseNumberedName(const std::string& out, std::string& problem) {
     NumberedName name;
@@ -87,11 +89,7 @@ std::optional<NumberedName> ParseNumberedName(const std::string& out, std::strin
         name.width = width;
         text = &name.after;
     }
-    if (!field) {
-        problem = "it must end in .gif (one animated GIF) or hold %d or %0Nd (one PNG picture "
-                  "a frame, such as walk-%04d.png)";
-        return std::nullopt;
-    }
+    name.numbered = field;
     return name;
 }
 
@@ -100,6 +98,21 @@ std::string NameOf(const NumberedName& name, size_t number) {
     if (digits.size() < static_cast<size_t>(name.width))
         digits.insert(0, static_cast<size_t>(name.width) - digits.size(), '0');
     return name.before + digits + name.after;
+}
+
+// An older, longer sequence of the same name keeps its frames beyond the new
+// last one; they are not removed (they may be someone's), but said.
+void NoteOlderFrames(const NumberedName& name, size_t frames) {
+    size_t last = frames;
+    while (qfa::FileExists(NameOf(name, last + 1)))
+        ++last;
+    if (last == frames)
+        return;
+    const size_t left = last - frames;
+    PrintError("qfatool export: note: " + std::to_string(left) + " older frame" +
+               (left == 1 ? "" : "s") + " of the same name " + (left == 1 ? "is" : "are") +
+               " left beyond the new last frame " + std::to_string(frames) + ": " +
+               NameOf(name, frames + 1) + (left == 1 ? "" : " to " + NameOf(name, last)));
 }
 
 } // namespace
@@ -118,46 +131,53 @@ int Export(const Args& args) {
 
     // What OUT means is settled before anything is read or written.
     std::string problem;
-    const std::optional<NumberedName> numbered = ParseNumberedName(out, problem);
+    const std::optional<NumberedName> name = ParseNumberedName(out, problem);
     const bool gif = EndsInGif(out);
-    if (gif && numbered) {
+    if (!name) {
+        PrintError("qfatool export: OUT '" + out + "': " + problem);
+        return 1;
+    }
+    if (gif && name->numbered) {
         PrintError("qfatool export: OUT '" + out +
                    "': a .gif name makes one animated GIF and takes no frame number");
         return 1;
     }
-    if (!gif && !numbered) {
-        PrintError("qfatool export: OUT '" + out + "': " + problem);
+    if (!gif && !name->numbered) {
+        PrintError("qfatool export: OUT '" + out +
+                   "': it must end in .gif (one animated GIF) or hold %d or %0Nd (one PNG "
+                   "picture a frame, such as walk-%04d.png)");
         return 1;
     }
+    const std::vector<Input> inputs = PictureInputs("ANIM", in, options);
+    if (gif && OutputIsAnInput("export", "OUT", name->before, inputs))
+        return kOutputIsInput;
 
     qfa::Document document;
     if (!LoadPicture(in, options, document))
         return 1;
-    // Entry i of the editor's points list stands for point i of every frame
-    // that has it; frames without it show it unselected.
-    const size_t pointCount = qfa::MaxPointCount(document);
-    for (const int32_t point : options.select)
-        if (point < 0 || static_cast<size_t>(point) >= pointCount) {
-            PrintError("qfatool export: --select " + std::to_string(point) + ": no frame of " + in +
-                       " has a point with that index" +
-                       (pointCount == 0
-                            ? std::string(" (it has no points)")
-                            : " (indices run from 0 to " + std::to_string(pointCount - 1) + ")"));
-            return 1;
-        }
-    const qfa::Selection selected = SelectionOf(options, pointCount);
+    if (!CheckSelection("export", in, options, document))
+        return 1;
+    const qfa::Selection selected = SelectionOf(options, qfa::MaxPointCount(document));
+    const size_t frames = document.frames.size();
+    if (!gif)
+        for (size_t k = 0; k < frames; ++k)
+            if (OutputIsAnInput("export", "OUT", NameOf(*name, k + 1), inputs))
+                return kOutputIsInput;
 
     qfa::ViewState view;
     try {
         if (gif) {
-            AnimatedGif animation(out, view.width, view.height, kFrameDelay);
+            AnimatedGif animation(name->before, view.width, view.height, kFrameDelay);
             for (size_t k = 0; k < document.frames.size(); ++k) {
                 DrawFrame(document, k, options, selected, view);
                 animation.addFrame(view.sceneBitmap);
             }
             animation.finish();
         } else {
-            for (size_t k = 0; k < document.frames.size(); ++k) {
+            // Every picture under a temporary name first, then all renamed: a
+            // failure leaves the old sequence as it was and no new picture.
+            qfa::AtomicFileSet pictures;
+            for (size_t k = 0; k < frames; ++k) {
                 DrawFrame(document, k, options, selected, view);
                 const std::string png = PngBytes(view.sceneBitmap);
                 if (png.empty()) {
@@ -165,8 +185,10 @@ int Export(const Args& args) {
                                std::to_string(k + 1));
                     return 1;
                 }
-                qfa::WriteFileAtomically(NameOf(*numbered, k + 1), png);
+                pictures.add(NameOf(*name, k + 1), png);
             }
+            pictures.commit();
+            NoteOlderFrames(*name, frames);
         }
     } catch (const qfa::Error& e) {
         PrintError(e.text());

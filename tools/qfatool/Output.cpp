@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "platform/Paths.h"
 #include "platform/Text.h"
 
 #include <QString>
@@ -15,6 +16,18 @@ void PrintError(const std::string& text) {
 
 void PrintLoadError(const std::string& file, long long line, const std::string& text) {
     PrintError(file + ":" + std::to_string(line) + ": " + text);
+}
+
+bool OutputIsAnInput(const std::string& command, const std::string& outRole, const std::string& out,
+                     const std::vector<Input>& inputs) {
+    for (const Input& input : inputs)
+        if (qfa::SameFile(out, input.path)) {
+            PrintError("qfatool " + command + ": " + outRole + " '" + out + "' is " + input.role +
+                       " '" + input.path + "'; writing it would destroy an input, so nothing " +
+                       "was written");
+            return true;
+        }
+    return false;
 }
 
 std::string JsonText(std::string_view bytes) {

@@ -116,6 +116,31 @@ bool LoadPicture(const std::string& in, const PictureOptions& options, qfa::Docu
     return LoadDocument(in, document);
 }
 
+bool CheckSelection(const std::string& command, const std::string& in,
+                    const PictureOptions& options, const qfa::Document& document) {
+    // Entry i of the editor's points list stands for point i of every frame
+    // that has it; frames without it show it unselected.
+    const size_t pointCount = qfa::MaxPointCount(document);
+    for (const int32_t point : options.select)
+        if (point < 0 || static_cast<size_t>(point) >= pointCount) {
+            PrintError("qfatool " + command + ": --select " + std::to_string(point) +
+                       ": no frame of " + in + " has a point with that index" +
+                       (pointCount == 0
+                            ? std::string(" (it has no points)")
+                            : " (indices run from 0 to " + std::to_string(pointCount - 1) + ")"));
+            return false;
+        }
+    return true;
+}
+
+std::vector<Input> PictureInputs(const std::string& inRole, const std::string& in,
+                                 const PictureOptions& options) {
+    std::vector<Input> inputs = {{inRole, in}};
+    if (!options.skeleton.empty())
+        inputs.push_back({"OBJ", options.skeleton});
+    return inputs;
+}
+
 qfa::Selection SelectionOf(const PictureOptions& options, size_t pointCount) {
     qfa::Selection selected(pointCount, false);
     for (const int32_t index : options.select)

@@ -35,6 +35,16 @@ bool ParsePictureArgs(const Args& args, const std::string& command, bool accepts
 // returns false.
 bool LoadPicture(const std::string& in, const PictureOptions& options, qfa::Document& document);
 
+// The one rule of render and export for --select: an index that no frame of
+// the document has is refused (one line naming it, and false); an index that
+// some frames lack is skipped in those frames.
+bool CheckSelection(const std::string& command, const std::string& in,
+                    const PictureOptions& options, const qfa::Document& document);
+
+// The inputs of a picture command: IN as `inRole`, and OBJ of --skeleton.
+std::vector<Input> PictureInputs(const std::string& inRole, const std::string& in,
+                                 const PictureOptions& options);
+
 // The selection list of the options, one entry per point up to pointCount.
 qfa::Selection SelectionOf(const PictureOptions& options, size_t pointCount);
 

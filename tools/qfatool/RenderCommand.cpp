@@ -22,6 +22,8 @@ int Render(const Args& args) {
     }
     const std::string& in = operands[0];
     const std::string& out = operands[1];
+    if (OutputIsAnInput("render", "OUT", out, PictureInputs("IN", in, options)))
+        return kOutputIsInput;
     qfa::Document document;
     if (!LoadPicture(in, options, document))
         return 1;
@@ -33,21 +35,12 @@ int Render(const Args& args) {
         return 1;
     }
     const size_t index = static_cast<size_t>(options.frame - 1);
-    const size_t pointCount = document.frames[index].size();
-    for (const int32_t point : options.select)
-        if (point < 0 || static_cast<size_t>(point) >= pointCount) {
-            const std::string has = pointCount == 0 ? "no points"
-                                    : pointCount == 1
-                                        ? "1 point, index 0"
-                                        : std::to_string(pointCount) + " points, indices 0 to " +
-                                              std::to_string(pointCount - 1);
-            PrintError("qfatool render: --select " + std::to_string(point) + ": frame " +
-                       std::to_string(options.frame) + " has " + has);
-            return 1;
-        }
+    // The rule export follows, so that its frame k is this picture.
+    if (!CheckSelection("render", in, options, document))
+        return 1;
 
     qfa::ViewState view;
-    DrawFrame(document, index, options, SelectionOf(options, pointCount), view);
+    DrawFrame(document, index, options, SelectionOf(options, qfa::MaxPointCount(document)), view);
     // The whole picture is encoded first, then OUT is replaced in one step, so
     // that a failure leaves no half-written picture.
     const std::string png = PngBytes(view.sceneBitmap);
