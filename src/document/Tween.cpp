@@ -45,8 +45,12 @@ double ShorterTurn(double a, double b) {
     return turn;
 }
 
-std::string FrameName(int32_t index) {
-    return "frame " + std::to_string(int64_t{index} + 1);
+std::string FrameName(int64_t index) {
+    return "frame " + std::to_string(index + 1);
+}
+
+std::string Points(size_t count) {
+    return std::to_string(count) + (count == 1 ? " point" : " points");
 }
 
 } // namespace
@@ -60,8 +64,7 @@ Frame BlendFrames(const Frame& from, const Frame& to, double s, const std::vecto
                   TweenBlend blend) {
     if (from.size() != to.size())
         throw TweenError("In-betweens need frames with the same points: one has " +
-                         std::to_string(from.size()) + ", the other " + std::to_string(to.size()) +
-                         ".");
+                         Points(from.size()) + ", the other " + Points(to.size()) + ".");
     Frame result(from.size());
     for (size_t i = 0; i < from.size(); ++i) {
         result[i].x = Straight(from[i].x, to[i].x, s);
@@ -109,9 +112,11 @@ void InsertInBetweens(Document& document, int32_t from, int32_t to, int count,
         throw TweenError("In-betweens need a frame after the current one: " + FrameName(from) +
                          " is the last.");
     if (to <= from || to >= frameCount)
-        throw TweenError("The target frame must be one of frames " +
-                         std::to_string(int64_t{from} + 2) + " to " + std::to_string(frameCount) +
-                         ".");
+        throw TweenError(from + 2 == frameCount
+                             ? "The target frame must be " + FrameName(from + 1) + "."
+                             : "The target frame must be one of frames " +
+                                   std::to_string(int64_t{from} + 2) + " to " +
+                                   std::to_string(frameCount) + ".");
     if (count < 1 || count > kMaxInBetweens)
         throw TweenError("The number of in-betweens must be from 1 to " +
                          std::to_string(kMaxInBetweens) + ".");
@@ -119,8 +124,8 @@ void InsertInBetweens(Document& document, int32_t from, int32_t to, int count,
     const Frame& b = document.frames[static_cast<size_t>(to)];
     if (a.size() != b.size())
         throw TweenError("Cannot make in-betweens: " + FrameName(from) + " has " +
-                         std::to_string(a.size()) + " points and " + FrameName(to) + " has " +
-                         std::to_string(b.size()) + ".");
+                         Points(a.size()) + " and " + FrameName(to) + " has " + Points(b.size()) +
+                         ".");
     const std::vector<int32_t>& bones = ShownBones(document);
     std::vector<Frame> made;
     made.reserve(static_cast<size_t>(count));

@@ -249,10 +249,11 @@ TEST(Tween, RefusalsSayWhyAndChangeNothing) {
         std::string message;
     } cases[] = {
         {"point counts differ", 1, 2, 1,
-         "Cannot make in-betweens: frame 2 has 2 points and frame 3 has 1."},
+         "Cannot make in-betweens: frame 2 has 2 points and frame 3 has 1 point."},
         {"from the last frame", 3, 3, 1,
          "In-betweens need a frame after the current one: frame 4 is the last."},
         {"no such frame", 7, 8, 1, "There is no frame 8: the animation has frames 1 to 4."},
+        {"one frame left to aim at", 2, 2, 1, "The target frame must be frame 4."},
         {"target not after", 1, 1, 1, "The target frame must be one of frames 3 to 4."},
         {"target before", 1, 0, 1, "The target frame must be one of frames 3 to 4."},
         {"target past the end", 1, 4, 1, "The target frame must be one of frames 3 to 4."},
