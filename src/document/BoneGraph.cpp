@@ -1,34 +1,78 @@
 #include "BoneGraph.h"
 
 #include <algorithm>
-#include <deque>
 
 namespace qfa {
 
 namespace {
 
-// Distances in bones from `from` to every point of its figure; -1 elsewhere.
-// `distance` is reused between calls and must hold -1 everywhere on entry; the
-// points reached are listed in `reached` so that only they are reset.
-int32_t Eccentricity(const BoneGraph& graph, int32_t from, std::vector<int32_t>& distance,
-                     std::vector<int32_t>& reached) {
+// Distances in bones from `from` to every point of its figure, left in
+// `distance`, which holds -1 everywhere else; the points reached are listed in
+// `reached`, nearest first. Returns the largest distance. Forget() puts
+// `distance` back to -1 for the next call.
+int32_t Distances(const BoneGraph& graph, int32_t from, std::vector<int32_t>& distance,
+                  std::vector<int32_t>& reached) {
     reached.clear();
     distance[static_cast<size_t>(from)] = 0;
     reached.push_back(from);
-    int32_t farthest = 0;
     for (size_t next = 0; next < reached.size(); ++next) {
         const int32_t v = reached[next];
         const int32_t d = distance[static_cast<size_t>(v)];
-        farthest = std::max(farthest, d);
         for (const int32_t w : graph.neighbours[static_cast<size_t>(v)])
             if (distance[static_cast<size_t>(w)] < 0) {
                 distance[static_cast<size_t>(w)] = d + 1;
                 reached.push_back(w);
             }
     }
+    return distance[static_cast<size_t>(reached.back())];
+}
+
+void Forget(std::vector<int32_t>& distance, const std::vector<int32_t>& reached) {
     for (const int32_t v : reached)
         distance[static_cast<size_t>(v)] = -1;
-    return farthest;
+}
+
+// The centre of a figure (its points ascending): the point whose farthest
+// point is nearest, the lowest index among equals. Rather than a search from
+// every point, bounds prune it: a point w is at least as far from its farthest
+// point as from any point c, and at least ecc(c) - d(c, w), where ecc(c) is
+// c's distance to its farthest point. Points are searched from in the order
+// of their bound, and the search stops once no point left can beat the best.
+// On a chain or a figure like the game's that takes a few searches, not one a
+// point.
+int32_t Centre(const BoneGraph& graph, const std::vector<int32_t>& figure,
+               std::vector<int32_t>& distance, std::vector<int32_t>& reached,
+               std::vector<int32_t>& bound, std::vector<bool>& searched) {
+    for (const int32_t v : figure) {
+        bound[static_cast<size_t>(v)] = 0;
+        searched[static_cast<size_t>(v)] = false;
+    }
+    int32_t centre = -1, best = INT32_MAX;
+    while (true) {
+        int32_t next = -1;
+        for (const int32_t v : figure) // ascending: ties go to the lowest index
+            if (!searched[static_cast<size_t>(v)] &&
+                (next < 0 || bound[static_cast<size_t>(v)] < bound[static_cast<size_t>(next)]))
+                next = v;
+        if (next < 0)
+            break;
+        const int32_t low = bound[static_cast<size_t>(next)];
+        if (low > best || (low == best && next > centre))
+            break;
+        searched[static_cast<size_t>(next)] = true;
+        const int32_t farthest = Distances(graph, next, distance, reached);
+        if (farthest < best || (farthest == best && next < centre)) {
+            best = farthest;
+            centre = next;
+        }
+        for (const int32_t w : reached) {
+            const int32_t d = distance[static_cast<size_t>(w)];
+            int32_t& b = bound[static_cast<size_t>(w)];
+            b = std::max({b, d, farthest - d});
+        }
+        Forget(distance, reached);
+    }
+    return centre;
 }
 
 // Marks every point with a bone that lies on a cycle: a bone is on a cycle
@@ -61,9 +105,9 @@ void MarkLoops(BoneGraph& graph) {
                     discovered[wi] = low[wi] = time++;
                     stack.push_back({w, step.point, 0}); // `step` is not used after this
                 } else {
-                    // A bone back to a point met before closes a loop.
+                    // A bone back to a point met before closes a loop; the
+                    // tree bones of that loop are marked on the way back.
                     low[v] = std::min(low[v], discovered[wi]);
-                    graph.onLoop[v] = graph.onLoop[wi] = true;
                 }
                 continue;
             }
@@ -110,38 +154,23 @@ BoneGraph MakeBoneGraph(const std::vector<int32_t>& bones, size_t pointCount) {
 
     // Each figure in turn, found from its lowest index: its centre, then the
     // distances from the centre.
-    std::vector<int32_t> distance(pointCount, -1), reached;
+    std::vector<int32_t> distance(pointCount, -1), reached, bound(pointCount, 0);
+    std::vector<bool> searched(pointCount, false);
     size_t largest = 0;
     for (size_t start = 0; start < pointCount; ++start) {
         if (graph.neighbours[start].empty() || graph.figureRoot[start] >= 0)
             continue;
-        Eccentricity(graph, static_cast<int32_t>(start), distance, reached);
+        Distances(graph, static_cast<int32_t>(start), distance, reached);
+        Forget(distance, reached);
         std::vector<int32_t> figure = reached;
         std::sort(figure.begin(), figure.end());
-        int32_t centre = figure.front();
-        int32_t nearest = INT32_MAX;
+        const int32_t centre = Centre(graph, figure, distance, reached, bound, searched);
+        Distances(graph, centre, distance, reached);
         for (const int32_t v : figure) {
-            const int32_t e = Eccentricity(graph, v, distance, reached);
-            if (e < nearest) { // ascending order: ties keep the lowest index
-                nearest = e;
-                centre = v;
-            }
-        }
-        // Distances from the centre.
-        Eccentricity(graph, centre, distance, reached);
-        for (const int32_t v : figure)
             graph.figureRoot[static_cast<size_t>(v)] = centre;
-        std::deque<int32_t> queue{centre};
-        graph.depth[static_cast<size_t>(centre)] = 0;
-        while (!queue.empty()) {
-            const int32_t v = queue.front();
-            queue.pop_front();
-            for (const int32_t w : graph.neighbours[static_cast<size_t>(v)])
-                if (graph.depth[static_cast<size_t>(w)] < 0) {
-                    graph.depth[static_cast<size_t>(w)] = graph.depth[static_cast<size_t>(v)] + 1;
-                    queue.push_back(w);
-                }
+            graph.depth[static_cast<size_t>(v)] = distance[static_cast<size_t>(v)];
         }
+        Forget(distance, reached);
         for (const int32_t v : figure) {
             const size_t vi = static_cast<size_t>(v);
             if (v == centre)

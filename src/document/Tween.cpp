@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <string>
 
 namespace qfa {
@@ -53,15 +54,9 @@ std::string Points(size_t count) {
     return std::to_string(count) + (count == 1 ? " point" : " points");
 }
 
-} // namespace
-
-double TweenPosition(int k, int count, bool ease) {
-    const double t = static_cast<double>(k) / (static_cast<double>(count) + 1);
-    return ease ? t * t * (3 - 2 * t) : t;
-}
-
-Frame BlendFrames(const Frame& from, const Frame& to, double s, const std::vector<int32_t>& bones,
-                  TweenBlend blend) {
+// The blend of two frames of one size; `graph` (over their points) is given
+// for KeepLengths and null for Straight.
+Frame Blend(const Frame& from, const Frame& to, double s, const BoneGraph* graph) {
     if (from.size() != to.size())
         throw TweenError("In-betweens need frames with the same points: one has " +
                          Points(from.size()) + ", the other " + Points(to.size()) + ".");
@@ -71,12 +66,11 @@ Frame BlendFrames(const Frame& from, const Frame& to, double s, const std::vecto
         result[i].y = Straight(from[i].y, to[i].y, s);
         result[i].z = Straight(from[i].z, to[i].z, s);
     }
-    if (blend == TweenBlend::KeepLengths) {
-        const BoneGraph graph = MakeBoneGraph(bones, from.size());
+    if (graph) {
         // Parents are placed before their children; each child is placed from
         // its parent's stored position, so no rounding builds up along a limb.
-        for (const int32_t v : graph.order) {
-            const int32_t p = graph.parent[static_cast<size_t>(v)];
+        for (const int32_t v : graph->order) {
+            const int32_t p = graph->parent[static_cast<size_t>(v)];
             if (p < 0)
                 continue; // a centre moves on a straight line
             const size_t vi = static_cast<size_t>(v), pi = static_cast<size_t>(p);
@@ -100,6 +94,21 @@ Frame BlendFrames(const Frame& from, const Frame& to, double s, const std::vecto
         p.originZ = p.z;
     }
     return result;
+}
+
+} // namespace
+
+double TweenPosition(int k, int count, bool ease) {
+    const double t = static_cast<double>(k) / (static_cast<double>(count) + 1);
+    return ease ? t * t * (3 - 2 * t) : t;
+}
+
+Frame BlendFrames(const Frame& from, const Frame& to, double s, const std::vector<int32_t>& bones,
+                  TweenBlend blend) {
+    if (blend == TweenBlend::Straight)
+        return Blend(from, to, s, nullptr);
+    const BoneGraph graph = MakeBoneGraph(bones, from.size());
+    return Blend(from, to, s, &graph);
 }
 
 void InsertInBetweens(Document& document, int32_t from, int32_t to, int count,
@@ -126,12 +135,15 @@ void InsertInBetweens(Document& document, int32_t from, int32_t to, int count,
         throw TweenError("Cannot make in-betweens: " + FrameName(from) + " has " +
                          Points(a.size()) + " and " + FrameName(to) + " has " + Points(b.size()) +
                          ".");
-    const std::vector<int32_t>& bones = ShownBones(document);
+    // One graph for all the in-betweens.
+    std::optional<BoneGraph> graph;
+    if (options.blend == TweenBlend::KeepLengths)
+        graph = MakeBoneGraph(ShownBones(document), a.size());
     std::vector<Frame> made;
     made.reserve(static_cast<size_t>(count));
     for (int k = 1; k <= count; ++k)
         made.push_back(
-            BlendFrames(a, b, TweenPosition(k, count, options.ease), bones, options.blend));
+            Blend(a, b, TweenPosition(k, count, options.ease), graph ? &*graph : nullptr));
     document.frames.insert(document.frames.begin() + from + 1,
                            std::make_move_iterator(made.begin()),
                            std::make_move_iterator(made.end()));

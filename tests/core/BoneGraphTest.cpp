@@ -191,9 +191,16 @@ TEST(BoneGraph, AgreesWithBruteForceOnRandomGraphs) {
     std::mt19937 random(23);
     const int far = 1 << 20;
     for (int trial = 0; trial < 300; ++trial) {
-        const int n = 1 + static_cast<int>(random() % 14);
+        // Small dense graphs, and larger trees with now and then a loop.
+        const bool tree = trial % 2 == 1;
+        const int n = 1 + static_cast<int>(random() % (tree ? 40 : 14));
         std::vector<int32_t> bones;
-        const int count = static_cast<int>(random() % static_cast<unsigned>(2 * n));
+        if (tree)
+            for (int v = 1; v < n; ++v) {
+                bones.push_back(1 + static_cast<int32_t>(random() % static_cast<unsigned>(v)));
+                bones.push_back(v + 1);
+            }
+        const int count = static_cast<int>(random() % static_cast<unsigned>(tree ? 2 : 2 * n));
         for (int k = 0; k < count; ++k) {
             bones.push_back(1 + static_cast<int32_t>(random() % static_cast<unsigned>(n)));
             bones.push_back(1 + static_cast<int32_t>(random() % static_cast<unsigned>(n)));
