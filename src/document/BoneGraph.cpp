@@ -32,6 +32,31 @@ void Forget(std::vector<int32_t>& distance, const std::vector<int32_t>& reached)
         distance[static_cast<size_t>(v)] = -1;
 }
 
+// The centre of a figure without loops: the middle of a longest path, found
+// from the farthest point of the farthest point. A path of odd length has two
+// middles, one bone apart; the lower index is taken.
+int32_t TreeCentre(const BoneGraph& graph, int32_t start, std::vector<int32_t>& distance,
+                   std::vector<int32_t>& reached) {
+    Distances(graph, start, distance, reached);
+    const int32_t end = reached.back();
+    Forget(distance, reached);
+    const int32_t length = Distances(graph, end, distance, reached);
+    int32_t v = reached.back();
+    int32_t lower = -1;
+    // Walk back from the far end towards `end`, one bone at a time.
+    while (distance[static_cast<size_t>(v)] > length / 2) {
+        if (distance[static_cast<size_t>(v)] == (length + 1) / 2)
+            lower = v;
+        for (const int32_t w : graph.neighbours[static_cast<size_t>(v)])
+            if (distance[static_cast<size_t>(w)] == distance[static_cast<size_t>(v)] - 1) {
+                v = w;
+                break;
+            }
+    }
+    Forget(distance, reached);
+    return lower >= 0 ? std::min(lower, v) : v;
+}
+
 // The centre of a figure (its points ascending): the point whose farthest
 // point is nearest, the lowest index among equals. Rather than a search from
 // every point, bounds prune it: a point w is at least as far from its farthest
@@ -164,7 +189,12 @@ BoneGraph MakeBoneGraph(const std::vector<int32_t>& bones, size_t pointCount) {
         Forget(distance, reached);
         std::vector<int32_t> figure = reached;
         std::sort(figure.begin(), figure.end());
-        const int32_t centre = Centre(graph, figure, distance, reached, bound, searched);
+        size_t ends = 0;
+        for (const int32_t v : figure)
+            ends += graph.neighbours[static_cast<size_t>(v)].size();
+        const bool tree = ends / 2 + 1 == figure.size();
+        const int32_t centre = tree ? TreeCentre(graph, figure.front(), distance, reached)
+                                    : Centre(graph, figure, distance, reached, bound, searched);
         Distances(graph, centre, distance, reached);
         for (const int32_t v : figure) {
             graph.figureRoot[static_cast<size_t>(v)] = centre;
