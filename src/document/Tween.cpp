@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <optional>
 #include <string>
 
 namespace qfa {
@@ -54,9 +53,28 @@ std::string Points(size_t count) {
     return std::to_string(count) + (count == 1 ? " point" : " points");
 }
 
-// The blend of two frames of one size; `graph` (over their points) is given
-// for KeepLengths and null for Straight.
-Frame Blend(const Frame& from, const Frame& to, double s, const BoneGraph* graph) {
+// A bone of the graph's tree as it stands in the two frames, worked out once
+// for all the in-betweens.
+struct Limb {
+    size_t point, parent;
+    Bone from, to;
+};
+
+// Parents before their children, as the graph orders its points.
+std::vector<Limb> LimbsOf(const BoneGraph& graph, const Frame& from, const Frame& to) {
+    std::vector<Limb> limbs;
+    for (const int32_t v : graph.order) {
+        const int32_t p = graph.parent[static_cast<size_t>(v)];
+        if (p < 0)
+            continue; // a centre moves on a straight line
+        const size_t vi = static_cast<size_t>(v), pi = static_cast<size_t>(p);
+        limbs.push_back({vi, pi, BoneOf(from[pi], from[vi]), BoneOf(to[pi], to[vi])});
+    }
+    return limbs;
+}
+
+// The blend of two frames of one size; `limbs` is empty for Straight.
+Frame Blend(const Frame& from, const Frame& to, double s, const std::vector<Limb>& limbs) {
     if (from.size() != to.size())
         throw TweenError("In-betweens need frames with the same points: one has " +
                          Points(from.size()) + ", the other " + Points(to.size()) + ".");
@@ -66,27 +84,23 @@ Frame Blend(const Frame& from, const Frame& to, double s, const BoneGraph* graph
         result[i].y = Straight(from[i].y, to[i].y, s);
         result[i].z = Straight(from[i].z, to[i].z, s);
     }
-    if (graph) {
-        // Parents are placed before their children; each child is placed from
-        // its parent's stored position, so no rounding builds up along a limb.
-        for (const int32_t v : graph->order) {
-            const int32_t p = graph->parent[static_cast<size_t>(v)];
-            if (p < 0)
-                continue; // a centre moves on a straight line
-            const size_t vi = static_cast<size_t>(v), pi = static_cast<size_t>(p);
-            const Bone a = BoneOf(from[pi], from[vi]);
-            const Bone b = BoneOf(to[pi], to[vi]);
-            const double length = a.length + (b.length - a.length) * s;
-            const double dy = static_cast<double>(result[vi].y) - result[pi].y;
-            const double plane = std::sqrt(std::max(0.0, length * length - dy * dy));
-            const double start = a.flat ? b.planeAngle : a.planeAngle;
-            const double end = b.flat ? start : b.planeAngle;
-            const double angle = start + ShorterTurn(start, end) * s;
-            const double dx = plane * std::cos(angle);
-            const double dz = plane * std::sin(angle);
-            result[vi].x = static_cast<float>(result[pi].x + dx);
-            result[vi].z = static_cast<float>(result[pi].z + dz);
-        }
+    // Each child is placed from its parent's stored position, so no rounding
+    // builds up along a limb.
+    for (const Limb& limb : limbs) {
+        const Bone& a = limb.from;
+        const Bone& b = limb.to;
+        threeval& point = result[limb.point];
+        const threeval& parent = result[limb.parent];
+        const double length = a.length + (b.length - a.length) * s;
+        const double dy = static_cast<double>(point.y) - parent.y;
+        const double plane = std::sqrt(std::max(0.0, length * length - dy * dy));
+        const double start = a.flat ? b.planeAngle : a.planeAngle;
+        const double end = b.flat ? start : b.planeAngle;
+        const double angle = start + ShorterTurn(start, end) * s;
+        const double dx = plane * std::cos(angle);
+        const double dz = plane * std::sin(angle);
+        point.x = static_cast<float>(parent.x + dx);
+        point.z = static_cast<float>(parent.z + dz);
     }
     for (threeval& p : result) {
         p.originX = p.x;
@@ -105,10 +119,9 @@ double TweenPosition(int k, int count, bool ease) {
 
 Frame BlendFrames(const Frame& from, const Frame& to, double s, const std::vector<int32_t>& bones,
                   TweenBlend blend) {
-    if (blend == TweenBlend::Straight)
-        return Blend(from, to, s, nullptr);
-    const BoneGraph graph = MakeBoneGraph(bones, from.size());
-    return Blend(from, to, s, &graph);
+    if (blend == TweenBlend::Straight || from.size() != to.size())
+        return Blend(from, to, s, {});
+    return Blend(from, to, s, LimbsOf(MakeBoneGraph(bones, from.size()), from, to));
 }
 
 void InsertInBetweens(Document& document, int32_t from, int32_t to, int count,
@@ -135,15 +148,14 @@ void InsertInBetweens(Document& document, int32_t from, int32_t to, int count,
         throw TweenError("Cannot make in-betweens: " + FrameName(from) + " has " +
                          Points(a.size()) + " and " + FrameName(to) + " has " + Points(b.size()) +
                          ".");
-    // One graph for all the in-betweens.
-    std::optional<BoneGraph> graph;
+    // The graph and its bones' lengths and angles once for all the in-betweens.
+    std::vector<Limb> limbs;
     if (options.blend == TweenBlend::KeepLengths)
-        graph = MakeBoneGraph(ShownBones(document), a.size());
+        limbs = LimbsOf(MakeBoneGraph(ShownBones(document), a.size()), a, b);
     std::vector<Frame> made;
     made.reserve(static_cast<size_t>(count));
     for (int k = 1; k <= count; ++k)
-        made.push_back(
-            Blend(a, b, TweenPosition(k, count, options.ease), graph ? &*graph : nullptr));
+        made.push_back(Blend(a, b, TweenPosition(k, count, options.ease), limbs));
     document.frames.insert(document.frames.begin() + from + 1,
                            std::make_move_iterator(made.begin()),
                            std::make_move_iterator(made.end()));
