@@ -95,6 +95,22 @@ TEST(QfatoolTween, StraightHalfwayByHand) {
     EXPECT_EQ(out.fileConstraints, (std::vector<int32_t>{1, 2}));
 }
 
+TEST(QfatoolTween, InPlaceAndInTheHelp) {
+    TempDir dir;
+    const std::string anim = dir.write("a.qfa", "1 0 0 0\nNEXTFRAME\n1 4 0 0\n");
+    const ToolRun run = Qfatool({"tween", anim, anim, "--from", "1", "--frames", "3"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    Document out;
+    ASSERT_TRUE(ReadObjectFile(out, anim, LoadMode::Document));
+    ASSERT_EQ(out.frames.size(), 5u);
+    for (size_t k = 0; k < 5; ++k)
+        EXPECT_EQ(out.frames[k][0].x, static_cast<float>(k)) << k;
+
+    const ToolRun help = Qfatool({"--help"});
+    EXPECT_NE(help.out.find("tween ANIM OUT --from A --frames N"), std::string::npos);
+    EXPECT_EQ(Qfatool({"tween", "--help"}).out, help.out);
+}
+
 TEST(QfatoolTween, RefusalsGiveOneLineAndLeaveOutAlone) {
     TempDir dir;
     dir.write("two.qfa", "1 0 0 0\nNEXTFRAME\n1 1 1 1\n");
