@@ -86,6 +86,18 @@ const char kHelp[] =
     "  backup extract ARCHIVE K OUT\n"
     "      Write record K (counted from 0) of ARCHIVE to OUT as a text file.\n"
     "\n"
+    "  tween ANIM OUT --from A --frames N [--to B] [--keep-lengths] [--ease]\n"
+    "                 [--skeleton OBJ]\n"
+    "      Write ANIM to OUT with N in-between frames (1 to 999) after frame A,\n"
+    "      blending frame A into frame B (counted from 1; B after A, by default\n"
+    "      A + 1), as the editor's In-between command does. Every point moves on\n"
+    "      a straight line; with --keep-lengths each figure's centre does, and\n"
+    "      every bone turns the shorter way round in the view plane and keeps\n"
+    "      its length, y blended straight. --ease spaces the frames by the\n"
+    "      smooth step 3t^2 - 2t^3. The bones are ANIM's own; where it has none,\n"
+    "      those of the object file OBJ, as the editor uses objects/trovak.qf.\n"
+    "      Frames that differ in point count are refused.\n"
+    "\n"
     "Exit status (check aside): 0 on success, 1 on failure with one line on\n"
     "stderr; for a bad input file the line reads FILE:LINE: MESSAGE. 2 when OUT\n"
     "would replace one of the command's inputs (links followed; normalize onto\n"
@@ -122,6 +134,8 @@ int main(int argc, char** argv) {
         return qfatool::Check(args);
     if (command == "backup")
         return qfatool::Backup(args);
+    if (command == "tween")
+        return qfatool::Tween(args);
     qfatool::PrintError("qfatool: unknown command '" + command + "' (see qfatool --help)");
     return 1;
 }

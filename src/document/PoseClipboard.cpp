@@ -1,0 +1,226 @@
+#include "PoseClipboard.h"
+
+#include "platform/Conversions.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cmath>
+
+namespace qfa {
+
+namespace {
+
+constexpr std::string_view kMimeHeader = "QFAPOSE 1";
+
+bool IsBlank(char c) {
+    return static_cast<unsigned char>(c) <= 32;
+}
+
+std::string Quoted(std::string_view word) {
+    return "'" + std::string(word) + "'";
+}
+
+void AppendHex(std::string& out, float value) {
+    char buf[8];
+    const uint32_t bits = std::bit_cast<uint32_t>(value);
+    for (int i = 7; i >= 0; --i)
+        buf[7 - i] = "0123456789abcdef"[(bits >> (4 * i)) & 0xF];
+    out.append(buf, 8);
+}
+
+std::optional<float> FromHex(std::string_view text) {
+    if (text.size() != 8)
+        return std::nullopt;
+    uint32_t bits = 0;
+    for (const char c : text) {
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else
+            return std::nullopt;
+        bits = bits << 4 | static_cast<uint32_t>(digit);
+    }
+    const float value = std::bit_cast<float>(bits);
+    // A frame never holds an infinity or a NaN: the reader and the editing
+    // commands keep them out, and the writer could not write them.
+    if (!std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::vector<std::string_view> SplitAt(std::string_view text, char separator) {
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    while (true) {
+        const size_t end = text.find(separator, start);
+        parts.push_back(text.substr(start, end - start));
+        if (end == std::string_view::npos)
+            return parts;
+        start = end + 1;
+    }
+}
+
+// Throws when an index is missing from the frame, before anything changes.
+void CheckFits(const Frame& frame, const Pose& pose) {
+    for (const PosePoint& p : pose)
+        if (p.index < 0 || static_cast<size_t>(p.index) >= frame.size())
+            throw PasteError("The pose has point " + std::to_string(int64_t{p.index} + 1) +
+                             ", but this frame has " + std::to_string(frame.size()) + " point" +
+                             (frame.size() == 1 ? "" : "s") + ". Nothing was pasted.");
+}
+
+} // namespace
+
+Pose CopyPose(const Frame& frame, const std::vector<bool>& selected) {
+    const size_t count = std::min(selected.size(), frame.size());
+    const bool any = std::find(selected.begin(), selected.begin() + static_cast<ptrdiff_t>(count),
+                               true) != selected.begin() + static_cast<ptrdiff_t>(count);
+    Pose pose;
+    for (size_t i = 0; i < frame.size(); ++i)
+        if (!any || (i < count && selected[i]))
+            pose.push_back({static_cast<int32_t>(i), frame[i].x, frame[i].y, frame[i].z});
+    return pose;
+}
+
+std::string PoseMimeData(const Pose& pose) {
+    std::string out(kMimeHeader);
+    out += '\n';
+    for (const PosePoint& p : pose) {
+        AppendInt(out, p.index);
+        for (const float v : {p.x, p.y, p.z}) {
+            out += ' ';
+            AppendHex(out, v);
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+std::string PoseText(const Pose& pose) {
+    std::string out;
+    for (const PosePoint& p : pose) {
+        AppendInt(out, int64_t{p.index} + 1);
+        for (const float v : {p.x, p.y, p.z}) {
+            out += ' ';
+            AppendFloat(out, v);
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+Pose ParsePoseMimeData(std::string_view data) {
+    std::vector<std::string_view> lines = SplitAt(data, '\n');
+    if (!lines.empty() && lines.back().empty())
+        lines.pop_back(); // the line end of the last line
+    auto damaged = [](size_t line) {
+        return PasteError("The pose on the clipboard is damaged (line " + std::to_string(line + 1) +
+                          "). Nothing was pasted.");
+    };
+    if (lines.empty() || lines[0] != kMimeHeader)
+        throw damaged(0);
+    if (lines.size() == 1)
+        throw PasteError("The pose on the clipboard holds no points. Nothing was pasted.");
+    Pose pose;
+    for (size_t n = 1; n < lines.size(); ++n) {
+        const std::vector<std::string_view> fields = SplitAt(lines[n], ' ');
+        if (fields.size() != 4)
+            throw damaged(n);
+        int32_t index = -1;
+        const std::string_view digits = fields[0];
+        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+        if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() ||
+            index < 0 || (!pose.empty() && index <= pose.back().index))
+            throw damaged(n);
+        const std::optional<float> x = FromHex(fields[1]), y = FromHex(fields[2]),
+                                   z = FromHex(fields[3]);
+        if (!x || !y || !z)
+            throw damaged(n);
+        pose.push_back({index, *x, *y, *z});
+    }
+    return pose;
+}
+
+Pose ParsePoseText(std::string_view text) {
+    struct Word {
+        std::string_view text;
+        size_t line;
+    };
+    std::vector<Word> words;
+    size_t line = 1;
+    for (size_t i = 0; i < text.size();) {
+        if (IsBlank(text[i])) {
+            line += text[i] == '\n';
+            ++i;
+            continue;
+        }
+        const size_t start = i;
+        while (i < text.size() && !IsBlank(text[i]))
+            ++i;
+        words.push_back({text.substr(start, i - start), line});
+    }
+    if (!words.empty() && words.back().text == "ENDFILE")
+        words.pop_back();
+    auto refuse = [](const Word& w, const std::string& why) {
+        return PasteError("The clipboard text is not a pose: line " + std::to_string(w.line) +
+                          ": " + why + ". Nothing was pasted.");
+    };
+    if (words.empty())
+        throw PasteError("The clipboard holds no pose. Nothing was pasted.");
+
+    Pose pose;
+    for (size_t k = 0; k < words.size(); k += 4) {
+        const Word& label = words[k];
+        if (label.text == "NEXTFRAME")
+            throw refuse(label, "a pose is one frame, and NEXTFRAME starts another");
+        const std::optional<int32_t> number = ParseInt(label.text);
+        if (!number || *number < 1)
+            throw refuse(label, Quoted(label.text) + " is not a point number (they count from 1)");
+        if (k + 3 >= words.size())
+            throw refuse(words.back(), "point " + std::string(label.text) + " has " +
+                                           std::to_string(words.size() - k - 1) +
+                                           " of its 3 coordinates");
+        float xyz[3];
+        for (int c = 0; c < 3; ++c) {
+            const Word& w = words[k + 1 + static_cast<size_t>(c)];
+            const std::optional<float> v = ParseFloat(w.text);
+            if (!v)
+                throw refuse(w, Quoted(w.text) + " is not a valid floating point value");
+            xyz[c] = *v;
+        }
+        pose.push_back({*number - 1, xyz[0], xyz[1], xyz[2]});
+    }
+    std::stable_sort(pose.begin(), pose.end(),
+                     [](const PosePoint& a, const PosePoint& b) { return a.index < b.index; });
+    for (size_t i = 1; i < pose.size(); ++i)
+        if (pose[i].index == pose[i - 1].index)
+            throw PasteError("The clipboard text is not a pose: point " +
+                             std::to_string(int64_t{pose[i].index} + 1) +
+                             " is given twice. Nothing was pasted.");
+    return pose;
+}
+
+Pose PoseFromClipboard(const std::optional<std::string>& own, const std::string& text) {
+    return own ? ParsePoseMimeData(*own) : ParsePoseText(text);
+}
+
+void PastePose(Frame& frame, const Pose& pose) {
+    CheckFits(frame, pose);
+    for (const PosePoint& p : pose) {
+        threeval& point = frame[static_cast<size_t>(p.index)];
+        point.x = p.x;
+        point.y = p.y;
+        point.z = p.z;
+    }
+}
+
+Frame FrameWithPose(const Frame& current, const Pose& pose) {
+    Frame frame = current;
+    PastePose(frame, pose);
+    return frame;
+}
+
+} // namespace qfa

@@ -1,0 +1,56 @@
+#pragma once
+// In-betweens: new frames that blend one frame into another, for the editor's
+// "In-between..." command and for qfatool tween alike.
+
+#include "document/Document.h"
+#include "platform/Errors.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace qfa {
+
+// In-betweens that cannot be made (frames that differ in point count, a count
+// or a target out of range). The text says why, for the user.
+class TweenError : public Error {
+public:
+    using Error::Error;
+};
+
+enum class TweenBlend {
+    // Every point moves on a straight line.
+    Straight,
+    // The centre of each figure moves on a straight line; every other point is
+    // placed from its parent (BoneGraph) with the bone's angle in the view
+    // plane blended the shorter way round, y blended straight, and the bone's
+    // length blended straight (so a bone as long in both frames keeps that
+    // length). Points on no bone move on a straight line.
+    KeepLengths,
+};
+
+struct TweenOptions {
+    TweenBlend blend = TweenBlend::Straight;
+    bool ease = false; // space the frames by the smooth step 3t^2 - 2t^3
+};
+
+inline constexpr int kMaxInBetweens = 999;
+
+// Where in-between k of count (1..count) lies between the two frames: t =
+// k / (count + 1), or the smooth step of it with `ease`.
+double TweenPosition(int k, int count, bool ease);
+
+// The frame at position s (0 to 1) from `from` to `to`, which must have the
+// same point count; `bones` as the view draws them (ShownBones). Every point
+// of the result has its drag origin at its position.
+Frame BlendFrames(const Frame& from, const Frame& to, double s, const std::vector<int32_t>& bones,
+                  TweenBlend blend);
+
+// Puts `count` in-betweens from frame `from` to frame `to` (0-based) directly
+// after frame `from`, so that they become frames from + 1 .. from + count.
+// `to` must come after `from`; count runs from 1 to kMaxInBetweens. Throws
+// TweenError, naming frames from 1 as the user counts them, and then the
+// document is unchanged.
+void InsertInBetweens(Document& document, int32_t from, int32_t to, int count,
+                      const TweenOptions& options);
+
+} // namespace qfa

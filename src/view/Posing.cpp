@@ -1,0 +1,152 @@
+#include "Posing.h"
+
+#include "document/NameTables.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace qfa {
+
+namespace {
+
+// The view's scale, as the ordinary drag's closed form uses it.
+constexpr double kUnitsPerPixel = 0.04;
+
+bool AnySelected(const Frame& frame, const Selection& selected) {
+    const size_t count = std::min(frame.size(), selected.size());
+    for (size_t i = 0; i < count; ++i)
+        if (selected[i])
+            return true;
+    return false;
+}
+
+bool Chosen(const Selection& selected, bool any, size_t index) {
+    return !any || (index < selected.size() && selected[index]);
+}
+
+// The name with its side word changed: "Left foot" -> "Right foot"; empty
+// when the name holds neither word.
+std::string OtherSide(std::string_view name) {
+    std::string other(name);
+    if (const size_t at = other.find("Left"); at != std::string::npos)
+        return other.replace(at, 4, "Right");
+    if (const size_t at = other.find("Right"); at != std::string::npos)
+        return other.replace(at, 5, "Left");
+    return {};
+}
+
+bool AllFinite(const Frame& frame) {
+    return std::all_of(frame.begin(), frame.end(),
+                       [](const threeval& p) { return std::isfinite(p.x) && std::isfinite(p.z); });
+}
+
+} // namespace
+
+LimbDragKind LimbDragKindOf(const BoneGraph& graph, int32_t point) {
+    if (graph.root < 0 || point < 0 || static_cast<size_t>(point) >= graph.figureRoot.size())
+        return LimbDragKind::Ordinary;
+    const size_t p = static_cast<size_t>(point);
+    if (graph.figureRoot[p] != graph.root)
+        return LimbDragKind::Ordinary;
+    if (point == graph.root)
+        return LimbDragKind::MoveFigure;
+    return graph.onLoop[p] ? LimbDragKind::Ordinary : LimbDragKind::Turn;
+}
+
+Frame LimbDragged(const Frame& atPress, const BoneGraph& graph, int32_t point, ScreenPoint press,
+                  int32_t X, int32_t Y) {
+    const LimbDragKind kind = LimbDragKindOf(graph, point);
+    if (kind == LimbDragKind::Ordinary || graph.figureRoot.size() != atPress.size())
+        return atPress;
+    // x is mirrored in the view and z points up.
+    const double travelX = static_cast<double>(int64_t{press.X} - X) * kUnitsPerPixel;
+    const double travelZ = static_cast<double>(int64_t{press.Y} - Y) * kUnitsPerPixel;
+    if (travelX == 0 && travelZ == 0)
+        return atPress;
+
+    Frame result = atPress;
+    if (kind == LimbDragKind::MoveFigure) {
+        for (size_t v = 0; v < result.size(); ++v)
+            if (graph.figureRoot[v] == graph.root) {
+                result[v].x = static_cast<float>(result[v].x + travelX);
+                result[v].z = static_cast<float>(result[v].z + travelZ);
+            }
+        return AllFinite(result) ? result : atPress;
+    }
+
+    const threeval& pivot = atPress[static_cast<size_t>(graph.parent[static_cast<size_t>(point)])];
+    const threeval& grabbed = atPress[static_cast<size_t>(point)];
+    // From the parent: the point's direction (ux, uz) and the target's (vx, vz).
+    const double ux = static_cast<double>(grabbed.x) - pivot.x;
+    const double uz = static_cast<double>(grabbed.z) - pivot.z;
+    const double vx = ux + travelX;
+    const double vz = uz + travelZ;
+    const double lengths = std::hypot(ux, uz) * std::hypot(vx, vz);
+    if (!(lengths > 0) || !std::isfinite(lengths))
+        return atPress; // no direction to follow
+    // The turn from u to v, from +x towards +z, as a unit vector.
+    double c = (ux * vx + uz * vz) / lengths;
+    double s = (ux * vz - uz * vx) / lengths;
+    const double norm = std::hypot(c, s);
+    c /= norm;
+    s /= norm;
+    for (const int32_t v : PointsBeyond(graph, point)) {
+        threeval& q = result[static_cast<size_t>(v)];
+        const double dx = static_cast<double>(q.x) - pivot.x;
+        const double dz = static_cast<double>(q.z) - pivot.z;
+        const double turnedX = c * dx - s * dz;
+        const double turnedZ = s * dx + c * dz;
+        q.x = static_cast<float>(pivot.x + turnedX);
+        q.z = static_cast<float>(pivot.z + turnedZ);
+    }
+    return AllFinite(result) ? result : atPress;
+}
+
+void FlipPoints(Frame& frame, const Selection& selected) {
+    const bool any = AnySelected(frame, selected);
+    double low = 0, high = 0;
+    bool first = true;
+    for (size_t i = 0; i < frame.size(); ++i)
+        if (Chosen(selected, any, i)) {
+            low = first ? frame[i].x : std::min<double>(low, frame[i].x);
+            high = first ? frame[i].x : std::max<double>(high, frame[i].x);
+            first = false;
+        }
+    // 2c - x with c = (low + high) / 2, without halving and doubling.
+    const double sum = low + high;
+    for (size_t i = 0; i < frame.size(); ++i)
+        if (Chosen(selected, any, i))
+            frame[i].x = static_cast<float>(sum - frame[i].x);
+}
+
+std::vector<std::pair<int32_t, int32_t>> SidePairs() {
+    std::vector<std::pair<int32_t, int32_t>> pairs;
+    for (size_t i = 0; i < pointNames.size(); ++i) {
+        const std::string other = OtherSide(pointNames[i]);
+        for (size_t j = i + 1; j < pointNames.size() && !other.empty(); ++j)
+            if (pointNames[j] == other)
+                pairs.emplace_back(static_cast<int32_t>(i), static_cast<int32_t>(j));
+    }
+    return pairs;
+}
+
+bool CanSwapSides(const Frame& frame) {
+    return frame.size() == static_cast<size_t>(kSkeletonPointCount);
+}
+
+bool SwapSides(Frame& frame, const Selection& selected) {
+    if (!CanSwapSides(frame))
+        return false;
+    const bool any = AnySelected(frame, selected);
+    for (const auto& [a, b] : SidePairs()) {
+        const size_t i = static_cast<size_t>(a), j = static_cast<size_t>(b);
+        if (!Chosen(selected, any, i) && !Chosen(selected, any, j))
+            continue;
+        std::swap(frame[i].x, frame[j].x);
+        std::swap(frame[i].z, frame[j].z);
+    }
+    return true;
+}
+
+} // namespace qfa

@@ -1,0 +1,325 @@
+// The posing tools: the limb drag keeps every bone's length on generated
+// figures, flip mirrors about the middle of the x range, swap sides follows
+// the point names.
+
+#include "view/Posing.h"
+#include "Builders.h"
+#include "document/NameTables.h"
+#include "view/Projection.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <numbers>
+#include <random>
+#include <set>
+#include <string>
+
+namespace qfa {
+namespace {
+
+using test::At;
+using test::View;
+
+// The bones of the game's figure, as objects/trovak.qf lists them.
+const std::vector<int32_t> kFigureBones = {1,  4,  4,  5,  2,  3,  3,  6,  5,  6,  5,  8, 6,
+                                           7,  7,  8,  8,  10, 7,  11, 10, 9,  11, 9,  9, 12,
+                                           10, 13, 13, 16, 11, 14, 14, 15, 15, 19, 16, 20};
+
+double Length(const threeval& a, const threeval& b) {
+    const double dx = double{b.x} - a.x, dy = double{b.y} - a.y, dz = double{b.z} - a.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// A few units in the last place of the largest coordinate of the bone.
+double Rounding(const threeval& a, const threeval& b) {
+    const double largest = std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(a.z), std::fabs(b.x),
+                                     std::fabs(b.y), std::fabs(b.z), 1.0f});
+    return 4 * largest * std::numeric_limits<float>::epsilon();
+}
+
+bool SameBits(const Frame& a, const Frame& b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::bit_cast<uint32_t>(a[i].x) != std::bit_cast<uint32_t>(b[i].x) ||
+            std::bit_cast<uint32_t>(a[i].y) != std::bit_cast<uint32_t>(b[i].y) ||
+            std::bit_cast<uint32_t>(a[i].z) != std::bit_cast<uint32_t>(b[i].z))
+            return false;
+    return true;
+}
+
+TEST(LimbDrag, KindOfEachPointOfTheGameFigure) {
+    const BoneGraph g = MakeBoneGraph(kFigureBones, 20);
+    for (int32_t v = 0; v < 20; ++v) {
+        LimbDragKind expected = LimbDragKind::Turn;
+        if (v == g.root)
+            expected = LimbDragKind::MoveFigure;
+        else if ((v >= 4 && v <= 10) || v == 16 || v == 17) // the torso's loops, the ground points
+            expected = LimbDragKind::Ordinary;
+        EXPECT_EQ(LimbDragKindOf(g, v), expected) << "point " << v;
+    }
+    EXPECT_EQ(LimbDragKindOf(g, -1), LimbDragKind::Ordinary);
+    EXPECT_EQ(LimbDragKindOf(g, 20), LimbDragKind::Ordinary);
+    // A second, smaller figure is not joined to the root.
+    const BoneGraph two = MakeBoneGraph({1, 2, 2, 3, 4, 5}, 5);
+    EXPECT_EQ(LimbDragKindOf(two, 0), LimbDragKind::Turn);
+    EXPECT_EQ(LimbDragKindOf(two, 1), LimbDragKind::MoveFigure);
+    EXPECT_EQ(LimbDragKindOf(two, 3), LimbDragKind::Ordinary);
+    EXPECT_EQ(LimbDragKindOf(two, 4), LimbDragKind::Ordinary);
+}
+
+TEST(LimbDrag, TurnsTheLimbAboutItsParentTowardsTheCursor) {
+    // A chain 0-1-2 along x: the root is 1 at the origin.
+    const Frame frame = {At(-1, 0, 0.5f), At(0, 0, 0.25f), At(1, 0, -0.5f)};
+    const BoneGraph g = MakeBoneGraph({1, 2, 2, 3}, 3);
+    ASSERT_EQ(g.root, 1);
+    const ViewState view = View();
+    const ScreenPoint press = PointToScreen(frame[2], view); // (112, 201)
+    struct Case {
+        const char* name;
+        int32_t dX, dY; // cursor travel in pixels
+        float x, z;     // where point 2 ends
+    } cases[] = {
+        {"up and left to straight above the parent", 25, -25, 0, 1},
+        {"straight up from the point: towards (1, 1)", 0, -25, static_cast<float>(std::sqrt(0.5)),
+         static_cast<float>(std::sqrt(0.5))},
+        {"far along its own direction: no turn", -100, 0, 1, 0},
+        {"across the parent: half a turn", 50, 0, -1, 0},
+        {"down", 25, 25, 0, -1},
+    };
+    for (const Case& c : cases) {
+        const Frame f = LimbDragged(frame, g, 2, press, press.X + c.dX, press.Y + c.dY);
+        EXPECT_NEAR(f[2].x, c.x, 1e-7) << c.name;
+        EXPECT_NEAR(f[2].z, c.z, 1e-7) << c.name;
+        EXPECT_EQ(f[2].y, -0.5f) << c.name;
+        // The parent and the points before it stay put, bit for bit.
+        EXPECT_TRUE(SameBits({f[0], f[1]}, {frame[0], frame[1]})) << c.name;
+    }
+}
+
+TEST(LimbDrag, TheRootMovesItsWholeFigureAndNothingElse) {
+    // Figure 0-1-2 (root 1) and a separate bone 3-4.
+    const Frame frame = {At(-1, 2), At(0, 2), At(1, 2, 3), At(5, 0), At(6, 0)};
+    const BoneGraph g = MakeBoneGraph({1, 2, 2, 3, 4, 5}, 5);
+    const ViewState view = View(7, -3);
+    const ScreenPoint press = PointToScreen(frame[1], view);
+    // 50 pixels right and 25 down: x lower by 2, z lower by 1, no snapping.
+    const Frame f = LimbDragged(frame, g, 1, press, press.X + 50, press.Y + 25);
+    for (size_t v = 0; v < 3; ++v) {
+        EXPECT_EQ(f[v].x, frame[v].x - 2) << v;
+        EXPECT_EQ(f[v].z, frame[v].z - 1) << v;
+        EXPECT_EQ(f[v].y, frame[v].y) << v;
+    }
+    EXPECT_TRUE(SameBits({f[3], f[4]}, {frame[3], frame[4]}));
+}
+
+TEST(LimbDrag, NoChangeWithoutTravelOrForTheOrdinaryDrag) {
+    const Frame frame = {At(-1.013f, 0.37f, 0.1f), At(0.021f, 0.33f, 0.2f), At(0.97f, 0.3f, 0.3f),
+                         At(0.4f, 3, 0),           At(0.5f, 3, 0),          At(0.45f, 3.5f, 0)};
+    // A chain 0-1-2 and a loop 3-4-5 joined to it at 1.
+    const BoneGraph g = MakeBoneGraph({1, 2, 2, 3, 2, 4, 4, 5, 5, 6, 6, 4}, 6);
+    const ViewState view = View();
+    for (int32_t v = 0; v < 6; ++v) {
+        const ScreenPoint press = PointToScreen(frame[static_cast<size_t>(v)], view);
+        // A press without travel changes nothing, not even by rounding.
+        EXPECT_TRUE(SameBits(LimbDragged(frame, g, v, press, press.X, press.Y), frame)) << v;
+        if (LimbDragKindOf(g, v) == LimbDragKind::Ordinary) {
+            EXPECT_TRUE(SameBits(LimbDragged(frame, g, v, press, press.X + 9, press.Y - 4), frame))
+                << v;
+        }
+    }
+    // No direction to follow: the cursor on the parent, or a bone that runs
+    // along y only.
+    const Frame chain = {At(-1, 0), At(0, 0), At(1, 0), At(0, 0, 2)};
+    const BoneGraph c = MakeBoneGraph({1, 2, 2, 3, 2, 4}, 4);
+    ASSERT_EQ(c.root, 1);
+    EXPECT_TRUE(SameBits(LimbDragged(chain, c, 2, {112, 201}, 137, 201), chain));
+    EXPECT_TRUE(SameBits(LimbDragged(chain, c, 3, {137, 201}, 150, 180), chain));
+}
+
+// Random figures with random loops, random drags of every point: every bone
+// keeps its 3-D length to float rounding, y never changes, the points not
+// beyond the dragged one stay bit for bit, and the dragged point lies in the
+// cursor's direction from its parent.
+TEST(LimbDrag, KeepsEveryBoneLengthOnGeneratedFigures) {
+    std::mt19937 random(2023);
+    std::uniform_real_distribution<double> unit(0, 1);
+    int turned = 0;
+    for (int trial = 0; trial < 150; ++trial) {
+        const bool game = trial % 5 == 0;
+        const size_t n = game ? 20 : 2 + random() % 30;
+        std::vector<int32_t> bones = game ? kFigureBones : std::vector<int32_t>{};
+        if (!game) {
+            for (size_t v = 1; v < n; ++v) {
+                bones.push_back(static_cast<int32_t>(random() % v + 1));
+                bones.push_back(static_cast<int32_t>(v + 1));
+            }
+            for (size_t extra = random() % 3; extra > 0; --extra) { // loops
+                bones.push_back(static_cast<int32_t>(random() % n + 1));
+                bones.push_back(static_cast<int32_t>(random() % n + 1));
+            }
+        }
+        Frame frame(n);
+        for (threeval& p : frame)
+            p = At(static_cast<float>(unit(random) * 8 - 4), static_cast<float>(unit(random) * 6),
+                   static_cast<float>(unit(random) * 2 - 1));
+        const BoneGraph g = MakeBoneGraph(bones, n);
+        const ViewState view = View(static_cast<int32_t>(random() % 40) - 20, 0);
+        for (int32_t v = 0; v < static_cast<int32_t>(n); ++v) {
+            const LimbDragKind kind = LimbDragKindOf(g, v);
+            if (kind == LimbDragKind::Ordinary)
+                continue;
+            const ScreenPoint press = PointToScreen(frame[static_cast<size_t>(v)], view);
+            const int32_t X = press.X + static_cast<int32_t>(random() % 301) - 150;
+            const int32_t Y = press.Y + static_cast<int32_t>(random() % 301) - 150;
+            const Frame f = LimbDragged(frame, g, v, press, X, Y);
+            const std::string name =
+                "trial " + std::to_string(trial) + " point " + std::to_string(v);
+            for (size_t i = 0; i + 1 < bones.size(); i += 2) {
+                const size_t a = static_cast<size_t>(bones[i] - 1),
+                             b = static_cast<size_t>(bones[i + 1] - 1);
+                EXPECT_NEAR(Length(f[a], f[b]), Length(frame[a], frame[b]),
+                            Rounding(f[a], f[b]) + Rounding(frame[a], frame[b]))
+                    << name << " bone " << a << "-" << b;
+            }
+            const std::vector<int32_t> beyond = PointsBeyond(g, v);
+            const std::set<int32_t> moved(beyond.begin(), beyond.end());
+            for (size_t u = 0; u < n; ++u) {
+                EXPECT_EQ(f[u].y, frame[u].y) << name;
+                if (!moved.count(static_cast<int32_t>(u))) {
+                    EXPECT_TRUE(SameBits({f[u]}, {frame[u]})) << name << " moved " << u;
+                }
+            }
+            if (kind != LimbDragKind::Turn)
+                continue;
+            ++turned;
+            // The cursor's direction from the parent: the target is the point
+            // plus the cursor's travel, 0.04 a pixel, x mirrored, z up.
+            const threeval& parent = frame[static_cast<size_t>(g.parent[static_cast<size_t>(v)])];
+            const double tx = frame[static_cast<size_t>(v)].x + (press.X - X) * 0.04 - parent.x;
+            const double tz = frame[static_cast<size_t>(v)].z + (press.Y - Y) * 0.04 - parent.z;
+            const double dx = double{f[static_cast<size_t>(v)].x} - parent.x;
+            const double dz = double{f[static_cast<size_t>(v)].z} - parent.z;
+            const double along = std::hypot(dx, dz) * std::hypot(tx, tz);
+            if (along > 1e-6) {
+                EXPECT_NEAR((dx * tz - dz * tx) / along, 0, 1e-5) << name; // same line
+                EXPECT_GT(dx * tx + dz * tz, 0) << name;                   // same side
+            }
+        }
+    }
+    EXPECT_GT(turned, 200); // the figures did have limbs to turn
+}
+
+TEST(Flip, MirrorsAboutTheMiddleOfTheXRange) {
+    const bool T = true, F = false;
+    struct Case {
+        const char* name;
+        std::vector<float> xs;
+        Selection selected;
+        std::vector<float> expected;
+    } cases[] = {
+        {"whole frame when none selected", {1, 2, 4}, {}, {4, 3, 1}},
+        {"whole frame, all flags off", {1, 2, 4}, {F, F, F}, {4, 3, 1}},
+        {"only the selected points, about their own middle", {1, 2, 4}, {T, F, T}, {4, 2, 1}},
+        {"the middle of the selected range, not of the frame",
+         {-3, 0.5f, 1.5f, 10},
+         {F, T, T, F},
+         {-3, 1.5f, 0.5f, 10}},
+        {"one point stays", {7, 2}, {T, F}, {7, 2}},
+        {"negative values", {-1, -2, -6}, {}, {-6, -5, -1}},
+        {"selection entries past the frame are skipped", {1, 5}, {F, F, T}, {5, 1}},
+    };
+    for (const Case& c : cases) {
+        Frame frame;
+        for (size_t i = 0; i < c.xs.size(); ++i)
+            frame.push_back(At(c.xs[i], static_cast<float>(i) + 0.5f, -static_cast<float>(i)));
+        FlipPoints(frame, c.selected);
+        for (size_t i = 0; i < frame.size(); ++i) {
+            EXPECT_EQ(frame[i].x, c.expected[i]) << c.name << " point " << i;
+            EXPECT_EQ(frame[i].z, static_cast<float>(i) + 0.5f) << c.name;
+            EXPECT_EQ(frame[i].y, -static_cast<float>(i)) << c.name;
+        }
+    }
+    Frame empty;
+    FlipPoints(empty, {});
+    EXPECT_TRUE(empty.empty());
+}
+
+TEST(SwapSides, ThePairsAreTheNamesThatDifferInLeftAndRight) {
+    const std::vector<std::pair<int32_t, int32_t>> expected = {
+        {0, 1}, {2, 3}, {4, 5}, {6, 7}, {9, 10}, {12, 13}, {14, 15}, {16, 17}, {18, 19}};
+    const auto pairs = SidePairs();
+    EXPECT_EQ(pairs, expected);
+    std::set<int32_t> paired;
+    for (const auto& [a, b] : pairs) {
+        std::string left(pointNames[static_cast<size_t>(a)]);
+        std::string right(pointNames[static_cast<size_t>(b)]);
+        if (left.find("Left") == std::string::npos)
+            std::swap(left, right);
+        EXPECT_EQ(left.substr(0, 4) + right.substr(5), "Left" + right.substr(5)) << left;
+        EXPECT_EQ("Right" + left.substr(4), right);
+        paired.insert(a);
+        paired.insert(b);
+    }
+    for (size_t i = 0; i < pointNames.size(); ++i) {
+        const bool sided = pointNames[i].find("Left") != std::string_view::npos ||
+                           pointNames[i].find("Right") != std::string_view::npos;
+        EXPECT_EQ(paired.count(static_cast<int32_t>(i)) == 1, sided) << pointNames[i];
+    }
+}
+
+TEST(SwapSides, ExchangesXAndZAndKeepsY) {
+    Frame frame;
+    for (int i = 0; i < 20; ++i)
+        frame.push_back(At(static_cast<float>(i), 100.0f + i, -static_cast<float>(i)));
+    struct Case {
+        const char* name;
+        Selection selected;
+        std::set<int32_t> swapped; // points whose x and z come from their partner
+    } cases[] = {
+        {"none selected: every pair",
+         {},
+         {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 12, 13, 14, 15, 16, 17, 18, 19}},
+        {"a selected point swaps its pair", {false, true}, {0, 1}},
+        {"Head alone swaps nothing", Selection(20, false), {}},
+    };
+    cases[2].selected[11] = true;
+    for (const Case& c : cases) {
+        Frame f = frame;
+        ASSERT_TRUE(SwapSides(f, c.selected)) << c.name;
+        std::map<int32_t, int32_t> partner;
+        for (const auto& [a, b] : SidePairs()) {
+            partner[a] = b;
+            partner[b] = a;
+        }
+        for (int32_t i = 0; i < 20; ++i) {
+            const size_t from =
+                c.swapped.count(i) ? static_cast<size_t>(partner[i]) : static_cast<size_t>(i);
+            EXPECT_EQ(f[static_cast<size_t>(i)].x, frame[from].x) << c.name << " " << i;
+            EXPECT_EQ(f[static_cast<size_t>(i)].z, frame[from].z) << c.name << " " << i;
+            EXPECT_EQ(f[static_cast<size_t>(i)].y, frame[static_cast<size_t>(i)].y) << c.name;
+        }
+        // Twice is no change.
+        SwapSides(f, c.selected);
+        EXPECT_TRUE(SameBits(f, frame)) << c.name;
+    }
+    // Only the 20-point figure offers it.
+    for (const size_t n : {0u, 19u, 21u}) {
+        Frame other(n, At(1, 2, 3));
+        other.resize(n);
+        if (n > 1)
+            other[1] = At(4, 5, 6);
+        const Frame before = other;
+        EXPECT_FALSE(CanSwapSides(other)) << n;
+        EXPECT_FALSE(SwapSides(other, {})) << n;
+        EXPECT_TRUE(SameBits(other, before)) << n;
+    }
+    EXPECT_TRUE(CanSwapSides(frame));
+}
+
+} // namespace
+} // namespace qfa

@@ -1,0 +1,144 @@
+// tween: in-betweens from the command line, through the editor's own
+// InsertInBetweens, so the file written holds the frames the editor makes.
+
+#include "Commands.h"
+
+#include "document/BoneGraph.h"
+#include "document/Tween.h"
+#include "platform/Conversions.h"
+#include "platform/Errors.h"
+
+#include <algorithm>
+#include <climits>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qfatool {
+
+namespace {
+
+const char kUsage[] = "qfatool tween: expected ANIM OUT --from A --frames N [--to B] "
+                      "[--keep-lengths] [--ease] [--skeleton OBJ] (see qfatool --help)";
+
+struct TweenArgs {
+    std::vector<std::string> operands;
+    std::optional<int32_t> from, to, frames;
+    std::string skeleton;
+    qfa::TweenOptions options;
+};
+
+// On a mistake prints one line and returns false.
+bool ParseTweenArgs(const Args& args, TweenArgs& parsed) {
+    const std::string name = "qfatool tween: ";
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--keep-lengths") {
+            parsed.options.blend = qfa::TweenBlend::KeepLengths;
+            continue;
+        }
+        if (a == "--ease") {
+            parsed.options.ease = true;
+            continue;
+        }
+        const bool number = a == "--from" || a == "--to" || a == "--frames";
+        if (!number && a != "--skeleton") {
+            if (a.size() > 1 && a[0] == '-') {
+                PrintError(name + "unknown option '" + a + "' (see qfatool --help)");
+                return false;
+            }
+            parsed.operands.push_back(a);
+            continue;
+        }
+        if (i + 1 >= args.size()) {
+            PrintError(name + a + " needs a value (see qfatool --help)");
+            return false;
+        }
+        const std::string& value = args[++i];
+        if (!number) {
+            if (!parsed.skeleton.empty()) {
+                PrintError(name + a + " given twice");
+                return false;
+            }
+            parsed.skeleton = value;
+            continue;
+        }
+        std::optional<int32_t>& slot = a == "--from" ? parsed.from
+                                       : a == "--to" ? parsed.to
+                                                     : parsed.frames;
+        if (slot) {
+            PrintError(name + a + " given twice");
+            return false;
+        }
+        slot = qfa::ParseInt(value);
+        if (!slot) {
+            PrintError(name + a + ": '" + value + "' is not a whole number");
+            return false;
+        }
+    }
+    if (parsed.operands.size() != 2 || !parsed.from || !parsed.frames) {
+        PrintError(kUsage);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int Tween(const Args& args) {
+    TweenArgs parsed;
+    if (!ParseTweenArgs(args, parsed))
+        return 1;
+    const std::string& in = parsed.operands[0];
+    const std::string& out = parsed.operands[1];
+    qfa::Document document;
+    if (!parsed.skeleton.empty()) {
+        qfa::Document skeleton;
+        if (!LoadDocument(parsed.skeleton, skeleton, qfa::LoadMode::Skeleton))
+            return 1;
+        document.skeletonConstraints = std::move(skeleton.skeletonConstraints);
+    }
+    // A document load keeps the skeleton's bones, as in the editor.
+    if (!LoadDocument(in, document))
+        return 1;
+    // Without bones every point would move on a straight line: say so rather
+    // than quietly write a straight blend.
+    if (parsed.options.blend == qfa::TweenBlend::KeepLengths && qfa::ShownBones(document).empty()) {
+        PrintError("qfatool tween: --keep-lengths: " + in +
+                   " has no bones of its own; give the object file whose bones to keep with "
+                   "--skeleton OBJ");
+        return 1;
+    }
+    // Frames count from 1 here, from 0 in the document.
+    const int64_t from = int64_t{*parsed.from} - 1;
+    const int64_t to = parsed.to ? int64_t{*parsed.to} - 1 : from + 1;
+    const int64_t frameCount = static_cast<int64_t>(document.frames.size());
+    if (from < 0 || from >= frameCount) {
+        PrintError("qfatool tween: --from " + std::to_string(*parsed.from) + ": " + in +
+                   " has frames 1 to " + std::to_string(frameCount));
+        return 1;
+    }
+    // A default target past the end is the core's to refuse: A is the last frame.
+    if (parsed.to && (to < 0 || to >= frameCount)) {
+        PrintError("qfatool tween: --to " + std::to_string(to + 1) + ": " + in +
+                   " has frames 1 to " + std::to_string(frameCount));
+        return 1;
+    }
+    try {
+        qfa::InsertInBetweens(document, static_cast<int32_t>(from),
+                              static_cast<int32_t>(std::min<int64_t>(to, INT32_MAX)),
+                              *parsed.frames, parsed.options);
+    } catch (const qfa::TweenError& e) {
+        PrintError(in + ": " + e.text());
+        return 1;
+    }
+    try {
+        qfa::SaveObjectFile(document, out);
+    } catch (const qfa::Error& e) {
+        PrintError(e.text());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace qfatool
