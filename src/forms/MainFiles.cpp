@@ -143,7 +143,9 @@ void TfrmMain::predefdClick(int tag) {
     if (!ConfirmDroppingChanges())
         return;
     const std::string path = PredefinedFilePath(state_.document.gameDir, state_.fileList, tag);
-    if (!PredefinedEntryStaysInGameDir(state_.fileList, tag)) {
+    // Also through links: a save would write where the link leads.
+    if (!EntryResolvesInGameDir(state_.document.gameDir, tag >= kObjectEntries ? "anims" : "objects",
+                                state_.fileList[static_cast<size_t>(tag)])) {
         // Handled as a file that cannot be opened.
         clearHistory();
         ResetForLoad(state_.document, LoadMode::Document);

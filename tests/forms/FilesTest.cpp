@@ -628,6 +628,23 @@ TEST_F(Files, AnEntryOutsideTheGameFolderIsNotOpened) {
     }
 }
 
+// A menu entry that is a link out of the game folder would be saved where the
+// link leads: it is refused as an entry with ".." that climbs out is.
+TEST_F(Files, AMenuEntryThatLinksOutOfTheGameFolderIsNotOpened) {
+    writeStandardGame();
+    dir.write("outside.qfa", FigureAnimation(2));
+    QFile::remove(Q(gamePath("anims/wave.qfa")));
+    if (!QFile::link(Q(dir.path("outside.qfa")), Q(gamePath("anims/wave.qfa"))))
+        GTEST_SKIP() << "no symbolic links here";
+    start();
+    main().popItems->trigger(8); // Wave
+    const std::vector<QString> messages = prompts.texts(Kind::Message);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], CouldNotOpen("anims/wave.qfa", "it lies outside the game folder"));
+    EXPECT_TRUE(state.document.fileName.empty());
+    EXPECT_FALSE(main().btnSaveAs->isEnabled());
+}
+
 TEST_F(Files, OtherRefusesADeviceOrAPipeAtOnce) {
     writeStandardGame();
     start();
