@@ -4,6 +4,7 @@
 // time of one drag gesture, press to release, with its step recorded.
 
 #include "RatioReport.h"
+#include "SameFrames.h"
 #include "SilentPrompts.h"
 
 #include "forms/Forms.h"
@@ -26,21 +27,6 @@ namespace {
 constexpr int kFrames = 84000;
 constexpr int kDrags = 1000;
 
-std::string Animation(int frames) {
-    std::string frame;
-    for (int i = 0; i < 20; ++i)
-        frame += std::to_string(i + 1) + "\r\n" + qfa::FloatToStr(0.2f * (i % 5) - 0.4f) +
-                 "\r\n0\r\n" + qfa::FloatToStr(0.25f * i + 0.013f) + "\r\n";
-    std::string text;
-    text.reserve(static_cast<size_t>(frames) * (frame.size() + 11));
-    for (int f = 0; f < frames; ++f) {
-        if (f > 0)
-            text += "NEXTFRAME\r\n";
-        text += frame;
-    }
-    return text + "ENDFILE";
-}
-
 size_t HeapInUse() {
     return mallinfo2().uordblks;
 }
@@ -53,7 +39,7 @@ struct Editor {
 
     Editor() {
         const std::string path = dir.filePath("long.qfa").toStdString();
-        const std::string text = Animation(kFrames);
+        const std::string text = qfa::bench::SameFramesAnimation(kFrames);
         std::FILE* f = std::fopen(path.c_str(), "wb");
         std::fwrite(text.data(), 1, text.size(), f);
         std::fclose(f);

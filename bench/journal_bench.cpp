@@ -7,11 +7,12 @@
 // - recovering 1,000 edits at start-up, against loading the file.
 
 #include "RatioReport.h"
+#include "SameFrames.h"
 #include "SilentPrompts.h"
 
 #include "document/RecoveryJournal.h"
-#include "platform/ContentHash.h"
 #include "forms/Forms.h"
+#include "platform/ContentHash.h"
 #include "platform/Conversions.h"
 #include "view/Projection.h"
 
@@ -34,21 +35,6 @@ namespace {
 constexpr int kFrames = 84000;
 constexpr int kRecoveredEdits = 1000;
 
-std::string Animation(int frames) {
-    std::string frame;
-    for (int i = 0; i < 20; ++i)
-        frame += std::to_string(i + 1) + "\r\n" + qfa::FloatToStr(0.2f * (i % 5) - 0.4f) +
-                 "\r\n0\r\n" + qfa::FloatToStr(0.25f * i + 0.013f) + "\r\n";
-    std::string text;
-    text.reserve(static_cast<size_t>(frames) * (frame.size() + 11));
-    for (int f = 0; f < frames; ++f) {
-        if (f > 0)
-            text += "NEXTFRAME\r\n";
-        text += frame;
-    }
-    return text + "ENDFILE";
-}
-
 // Answers the recovery question with Recover; nothing else is asked.
 class RecoveringPrompts : public qfa::bench::SilentPrompts {
 public:
@@ -65,7 +51,7 @@ struct Game {
     Game() {
         animation = dir.filePath("long.qfa").toStdString();
         recovery = dir.filePath("recovery").toStdString();
-        const std::string text = Animation(kFrames);
+        const std::string text = qfa::bench::SameFramesAnimation(kFrames);
         QFile f(QString::fromStdString(animation));
         f.open(QIODevice::WriteOnly);
         f.write(text.data(), static_cast<qint64>(text.size()));
@@ -222,8 +208,8 @@ int main(int argc, char** argv) {
           "BM_PlainAppendAndSync/10000", 0, 1.5},
          {"journal step, 10,000 before it / 2 ms", "BM_JournalAppend/10000", "", 2e6, 1.0},
          // The sync is the disk's own time; the drag must still fit in a frame at 60 Hz.
-         {"drag with its journal step / 16.7 ms (84,000 frames)", "BM_DragWithJournal", "",
-          16.7e6, 1.0},
+         {"drag with its journal step / 16.7 ms (84,000 frames)", "BM_DragWithJournal", "", 16.7e6,
+          1.0},
          {"recovering 1,000 edits / loading the file (84,000 frames)", "BM_Recover1000Edits",
           "BM_LoadFile", 0, 1.2}});
     game = nullptr;

@@ -357,12 +357,10 @@ RecoverySession::RecoverySession(std::string folder) : folder_(std::move(folder)
     // of one process apart (an editor restarted within the same millisecond).
     static std::atomic<unsigned> sessions{0};
     name_ = QDateTime::currentDateTimeUtc().toString("yyyyMMdd-HHmmss-zzz").toStdString() + "-" +
-            std::to_string(QCoreApplication::applicationPid()) + "-" +
-            std::to_string(sessions++);
+            std::to_string(QCoreApplication::applicationPid()) + "-" + std::to_string(sessions++);
     lock_ = LockFor(ToFsPath(folder_ + name_ + kLockSuffix));
     if (!lock_->tryLock(0))
-        throw FileError("Could not lock the recovery folder '" + ToNativeSeparators(folder_) +
-                        "'");
+        throw FileError("Could not lock the recovery folder '" + ToNativeSeparators(folder_) + "'");
 }
 
 RecoverySession::~RecoverySession() = default;
@@ -388,9 +386,10 @@ std::vector<OrphanJournal> RecoverySession::claimOrphans() const {
     }
     // Locks left by editors that ended without unlocking and had no journal.
     for (const QFileInfo& left : dir.entryInfoList({QString("*") + kLockSuffix}, QDir::Files)) {
-        const QString journal = left.absolutePath() + "/" + left.completeBaseName() + kJournalSuffix;
-        if (!QFileInfo::exists(journal) && FromFsPath(left.absoluteFilePath()) !=
-                                               folder_ + name_ + kLockSuffix) {
+        const QString journal =
+            left.absolutePath() + "/" + left.completeBaseName() + kJournalSuffix;
+        if (!QFileInfo::exists(journal) &&
+            FromFsPath(left.absoluteFilePath()) != folder_ + name_ + kLockSuffix) {
             const std::unique_ptr<QLockFile> stale = LockFor(left.absoluteFilePath());
             if (stale->tryLock(0))
                 stale->unlock(); // removes it

@@ -46,8 +46,8 @@ struct JournalHeader {
 
 struct JournalRecord {
     JournalOp op = JournalOp::Do;
-    uint64_t id = 0;     // the step, so that an undo can find the step it takes back
-    int64_t timeMs = 0;  // when the step completed
+    uint64_t id = 0;    // the step, so that an undo can find the step it takes back
+    int64_t timeMs = 0; // when the step completed
     EditRecord edit;
 };
 

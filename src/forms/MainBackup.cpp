@@ -82,8 +82,8 @@ void TfrmMain::RestoreFromBackup() {
     for (size_t k : HasUnsavedChanges() ? entries : std::vector<size_t>{}) {
         const size_t entry = kObjectEntries + k;
         if (entry < state_.fileList.size() &&
-            QFileInfo(ToFsPath(AnimationFilePath(state_.document.gameDir,
-                                                 state_.fileList[entry]))) == open) {
+            QFileInfo(ToFsPath(
+                AnimationFilePath(state_.document.gameDir, state_.fileList[entry]))) == open) {
             if (!ConfirmDroppingChanges())
                 return;
             break;

@@ -66,9 +66,8 @@ void TfrmMain::LoadObjectFile(const std::string& path, LoadMode mode) {
 }
 
 void TfrmMain::failedOpen(LoadMode mode, const std::string& path, const std::string& reason) {
-    prompts_.showMessage(
-        DecodeText("Could not open file!\n" + PathForMessage(path, state_.document.gameDir) + ": " +
-                   reason));
+    prompts_.showMessage(DecodeText("Could not open file!\n" +
+                                    PathForMessage(path, state_.document.gameDir) + ": " + reason));
     // The document is the reset one: bring the window in step with it.
     afterFailedLoad(mode);
     // Nothing of the file was read: no file is open, and nothing can be saved.
@@ -144,7 +143,8 @@ void TfrmMain::predefdClick(int tag) {
         return;
     const std::string path = PredefinedFilePath(state_.document.gameDir, state_.fileList, tag);
     // Also through links: a save would write where the link leads.
-    if (!EntryResolvesInGameDir(state_.document.gameDir, tag >= kObjectEntries ? "anims" : "objects",
+    if (!EntryResolvesInGameDir(state_.document.gameDir,
+                                tag >= kObjectEntries ? "anims" : "objects",
                                 state_.fileList[static_cast<size_t>(tag)])) {
         // Handled as a file that cannot be opened.
         clearHistory();

@@ -115,9 +115,9 @@ void TfrmMain::OfferRecovery() {
             QFile::remove(ToFsPath(kept));
             const bool moved = QFile::rename(ToFsPath(orphan.path), ToFsPath(kept));
             RecoverySession::release(orphan);
-            prompts_.showMessage(
-                DecodeText(error.text() + "\nNothing was recovered. The journal was kept as '" +
-                           ToNativeSeparators(moved ? kept : orphan.path) + "'."));
+            prompts_.showMessage(DecodeText(error.text() +
+                                            "\nNothing was recovered. The journal was kept as '" +
+                                            ToNativeSeparators(moved ? kept : orphan.path) + "'."));
             continue;
         }
         if (contents.records.empty()) {
@@ -131,8 +131,8 @@ void TfrmMain::OfferRecovery() {
         const QString question =
             QString("QFA editor was closed with unsaved changes to %1 (%2 %3, last at %4). "
                     "Recover them?")
-                .arg(DecodeText(PathForMessage(contents.header.documentPath,
-                                               state_.document.gameDir)))
+                .arg(DecodeText(
+                    PathForMessage(contents.header.documentPath, state_.document.gameDir)))
                 .arg(contents.records.size())
                 .arg(contents.records.size() == 1 ? "edit" : "edits")
                 .arg(when);

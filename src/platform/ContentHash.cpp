@@ -57,8 +57,7 @@ ContentId IdentifyFile(std::string_view path) {
     if (!IsRegularFile(path)) {
         if (!file.exists())
             fail();
-        throw FileError("Could not read '" + ToNativeSeparators(path) +
-                        "': not a regular file");
+        throw FileError("Could not read '" + ToNativeSeparators(path) + "': not a regular file");
     }
     if (!file.open(QIODevice::ReadOnly))
         fail();

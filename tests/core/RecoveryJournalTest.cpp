@@ -313,12 +313,18 @@ TEST(EditFits, FrameCommandsNeverReachPastTheFramesOrLeaveNone) {
         bool fits;
     };
     const Case cases[] = {
-        {EditKind::AddFrame, 0, true, one, true},      {EditKind::AddFrame, 0, false, one, false},
-        {EditKind::AddFrame, 2, false, three, true},   {EditKind::InsertFrame, 2, true, three, true},
-        {EditKind::InsertFrame, 3, true, three, false}, {EditKind::InsertFrame, 2, false, three, false},
-        {EditKind::InsertFrame, 1, false, three, true}, {EditKind::DeleteFrame, 2, true, three, true},
-        {EditKind::DeleteFrame, 0, true, one, false},  {EditKind::DeleteFrame, 3, false, three, true},
-        {EditKind::DeleteFrame, 4, false, three, false}, {EditKind::DeleteFrame, -1, false, three, false},
+        {EditKind::AddFrame, 0, true, one, true},
+        {EditKind::AddFrame, 0, false, one, false},
+        {EditKind::AddFrame, 2, false, three, true},
+        {EditKind::InsertFrame, 2, true, three, true},
+        {EditKind::InsertFrame, 3, true, three, false},
+        {EditKind::InsertFrame, 2, false, three, false},
+        {EditKind::InsertFrame, 1, false, three, true},
+        {EditKind::DeleteFrame, 2, true, three, true},
+        {EditKind::DeleteFrame, 0, true, one, false},
+        {EditKind::DeleteFrame, 3, false, three, true},
+        {EditKind::DeleteFrame, 4, false, three, false},
+        {EditKind::DeleteFrame, -1, false, three, false},
     };
     for (const Case& c : cases) {
         EditRecord edit;

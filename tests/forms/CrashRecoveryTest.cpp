@@ -51,16 +51,6 @@ QString Q(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-std::map<QString, std::string> Snapshot(const std::string& folder) {
-    std::map<QString, std::string> files;
-    QDirIterator it(ToFsPath(folder), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files[path] = ReadFile(FromFsPath(path));
-    }
-    return files;
-}
-
 class CrashRecovery : public EditorFixture {
 protected:
     // The points after each of the first `steps` steps of the script, the
@@ -83,7 +73,7 @@ protected:
 
 TEST_F(CrashRecovery, KilledAtRandomMomentsARestartRecoversTheLastSyncedStep) {
     writeStandardGame();
-    const auto game = Snapshot(gameDir());
+    const auto game = FolderBytes(gameDir());
     std::mt19937 random(20261217);
     int recovered = 0;
     for (int kill = 0; kill < 50; ++kill) {
@@ -131,7 +121,7 @@ TEST_F(CrashRecovery, KilledAtRandomMomentsARestartRecoversTheLastSyncedStep) {
         }
         EXPECT_TRUE(prompts.texts(ScriptedPrompts::Shown::Message).empty());
         forms = Forms{};
-        EXPECT_EQ(Snapshot(gameDir()), game);
+        EXPECT_EQ(FolderBytes(gameDir()), game);
     }
     EXPECT_GT(recovered, 25);
 }

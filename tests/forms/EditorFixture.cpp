@@ -1,25 +1,33 @@
 #include "EditorFixture.h"
 
-#include "platform/Paths.h"
-
-#include <cstring>
-
 #include "document/Settings.h"
 #include "platform/Conversions.h"
 #include "platform/Paths.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QImage>
 #include <QListWidget>
 #include <QWindow>
 
 #include <cmath>
+#include <cstring>
 
 namespace qfa::test {
 
 QString CouldNotOpen(std::string_view shownPath, const QString& reason) {
-    return "Could not open file!\n" + QString::fromStdString(ToNativeSeparators(shownPath)) +
-           ": " + reason;
+    return "Could not open file!\n" + QString::fromStdString(ToNativeSeparators(shownPath)) + ": " +
+           reason;
+}
+
+std::map<QString, std::string> FolderBytes(const std::string& folder) {
+    std::map<QString, std::string> files;
+    QDirIterator it(ToFsPath(folder), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files[path] = ReadFile(FromFsPath(path));
+    }
+    return files;
 }
 
 QString SystemReason(int code) {

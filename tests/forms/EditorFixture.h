@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -42,6 +43,8 @@ QPoint GridPixel(int i, int k = 0);
 // The box of a file that cannot be opened: "Could not open file!", then the
 // file as a message names it (native separators) and why.
 QString CouldNotOpen(std::string_view shownPath, const QString& reason);
+// Every file under a folder, by its path, with its bytes.
+std::map<QString, std::string> FolderBytes(const std::string& folder);
 // The platform's own words for an error code ("No such file or directory").
 QString SystemReason(int code);
 

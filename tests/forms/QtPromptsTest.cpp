@@ -115,15 +115,30 @@ TEST(QtPrompts, TheUnsavedWorkQuestionsHaveTheirButtonsDefaultsAndEscape) {
         };
     };
     const Case cases[] = {
-        {"Enter saves", Question::SaveDiscardCancel, {"Save", "Don't Save", "Cancel"},
-         key(Qt::Key_Return), Answer::Save},
-        {"Escape cancels", Question::SaveDiscardCancel, {"Save", "Don't Save", "Cancel"},
-         key(Qt::Key_Escape), Answer::Cancel},
-        {"Don't Save", Question::SaveDiscardCancel, {"Save", "Don't Save", "Cancel"},
-         click("Don't Save"), Answer::Discard},
-        {"Enter recovers", Question::RecoverDiscard, {"Recover", "Discard"},
-         key(Qt::Key_Return), Answer::Recover},
-        {"Discard", Question::RecoverDiscard, {"Recover", "Discard"}, click("Discard"),
+        {"Enter saves",
+         Question::SaveDiscardCancel,
+         {"Save", "Don't Save", "Cancel"},
+         key(Qt::Key_Return),
+         Answer::Save},
+        {"Escape cancels",
+         Question::SaveDiscardCancel,
+         {"Save", "Don't Save", "Cancel"},
+         key(Qt::Key_Escape),
+         Answer::Cancel},
+        {"Don't Save",
+         Question::SaveDiscardCancel,
+         {"Save", "Don't Save", "Cancel"},
+         click("Don't Save"),
+         Answer::Discard},
+        {"Enter recovers",
+         Question::RecoverDiscard,
+         {"Recover", "Discard"},
+         key(Qt::Key_Return),
+         Answer::Recover},
+        {"Discard",
+         Question::RecoverDiscard,
+         {"Recover", "Discard"},
+         click("Discard"),
          Answer::Discard},
     };
     for (const Case& c : cases) {
@@ -156,7 +171,6 @@ TEST(QtPrompts, TheUnsavedWorkQuestionsHaveTheirButtonsDefaultsAndEscape) {
             EXPECT_FALSE(closesOnEscape);
     }
 }
-
 
 struct SaveSeen {
     QString question;        // the dialog's own question, if it asked one

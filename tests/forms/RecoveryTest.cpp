@@ -27,17 +27,6 @@ QString Q(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-// Every file under a folder and its bytes.
-std::map<QString, std::string> Snapshot(const std::string& folder) {
-    std::map<QString, std::string> files;
-    QDirIterator it(ToFsPath(folder), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files[path] = ReadFile(FromFsPath(path));
-    }
-    return files;
-}
-
 class Recovery : public EditorFixture {
 protected:
     void SetUp() override {
@@ -73,14 +62,14 @@ protected:
 };
 
 TEST_F(Recovery, ARestartRecoversEveryStepAndUndoTakesThemBackOneByOne) {
-    const auto game = Snapshot(gameDir());
+    const auto game = FolderBytes(gameDir());
     EditScript script(main(), prompts, 7);
     for (int i = 0; i < 40; ++i)
         script.step();
     const Points expected = PointsOf(state.document);
     ASSERT_NE(expected, filePoints(walk()));
     EXPECT_EQ(journals().size(), 1);
-    EXPECT_EQ(Snapshot(gameDir()), game) << "the journal is not in the game folder";
+    EXPECT_EQ(FolderBytes(gameDir()), game) << "the journal is not in the game folder";
 
     crashAndRestart({Answer::Recover});
     const std::vector<QString> questions = prompts.texts(Kind::Question);
@@ -99,7 +88,7 @@ TEST_F(Recovery, ARestartRecoversEveryStepAndUndoTakesThemBackOneByOne) {
     EXPECT_EQ(PointsOf(state.document), filePoints(walk()));
     EXPECT_FALSE(shownTitle().endsWith("*"));
     EXPECT_TRUE(journals().empty()) << "back where the file stands";
-    EXPECT_EQ(Snapshot(gameDir()), game);
+    EXPECT_EQ(FolderBytes(gameDir()), game);
 }
 
 // Steps undone past a save were made before the journal began: they come back
@@ -155,12 +144,12 @@ TEST_F(Recovery, RecoveredStepsGoOnInTheJournalAndSurviveASecondCrash) {
 
 TEST_F(Recovery, DiscardRemovesTheJournalAndOpensNothing) {
     main().mniAddToEnd->trigger();
-    const auto game = Snapshot(gameDir());
+    const auto game = FolderBytes(gameDir());
     crashAndRestart({Answer::Discard});
     EXPECT_EQ(prompts.texts(Kind::Question).size(), 1u);
     EXPECT_TRUE(journals().empty());
     EXPECT_EQ(main().windowTitle(), "QFA editor");
-    EXPECT_EQ(Snapshot(gameDir()), game);
+    EXPECT_EQ(FolderBytes(gameDir()), game);
     crashAndRestart({});
     EXPECT_TRUE(prompts.log.empty()) << "asked once only";
 }
@@ -221,20 +210,24 @@ TEST_F(Recovery, NoJournalIsLeftBySaveOrCloseOrWhileTheHistoryIsClean) {
         std::function<void()> end;
     };
     const Case cases[] = {
-        {"saved", [&] {
+        {"saved",
+         [&] {
              prompts.answers = {Answer::Yes};
              main().btnSaveClick();
          }},
         {"undone to the file", [&] { main().btnUndoClick(); }},
-        {"closed with Don't Save", [&] {
+        {"closed with Don't Save",
+         [&] {
              prompts.answers = {Answer::Discard};
              main().close();
          }},
-        {"closed with Save", [&] {
+        {"closed with Save",
+         [&] {
              prompts.answers = {Answer::Save};
              main().close();
          }},
-        {"session ended with Don't Save", [&] {
+        {"session ended with Don't Save",
+         [&] {
              prompts.answers = {Answer::Discard};
              EXPECT_TRUE(main().SessionEnding(true));
              EXPECT_EQ(journals().size(), 1) << "until the program quits";

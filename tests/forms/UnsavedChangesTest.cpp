@@ -34,28 +34,6 @@ QString Q(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-// Every file under a folder and its bytes.
-std::map<QString, std::string> Snapshot(const std::string& folder) {
-    std::map<QString, std::string> files;
-    QDirIterator it(ToFsPath(folder), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files[path] = ReadFile(FromFsPath(path));
-    }
-    return files;
-}
-
-// The points as a file keeps them: x, y and z of every point of every frame.
-std::vector<std::vector<std::array<float, 3>>> Points(const Document& document) {
-    std::vector<std::vector<std::array<float, 3>>> frames;
-    for (const Frame& frame : document.frames) {
-        frames.emplace_back();
-        for (const threeval& p : frame)
-            frames.back().push_back({p.x, p.y, p.z});
-    }
-    return frames;
-}
-
 class Unsaved : public EditorFixture {
 protected:
     void SetUp() override {
