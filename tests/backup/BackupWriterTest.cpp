@@ -177,8 +177,9 @@ TEST(BackupWriter, KeepsTheListOfItsEntriesBesideTheArchiveNamingIt) {
                           RecordingLoader{});
         const std::string archive = ReadFile(dir.path("out/backup.qfc"));
         EXPECT_EQ(ReadFile(dir.path("out/backup.lst")), BackupListHeader(archive) + c.entries);
-        if (c.emptyArchive)
+        if (c.emptyArchive) {
             EXPECT_EQ(ReadFile(dir.path("out/backup.lst")), empty);
+        }
     }
     // The archive's own bytes are those of the format, list or no list.
     EXPECT_EQ(BackupListText(test::WorkedArchive(), FileList({"walk.qfa", "gone.qfa"})),

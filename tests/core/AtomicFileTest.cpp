@@ -147,8 +147,9 @@ TEST(AtomicFile, TheNewFileKeepsTheOldOnesModeAndOwner) {
         const std::string target = dir.write("walk.qfa", "old");
         const std::string set = dir.write("set.qfa", "old");
         for (const std::string& path : {target, set}) {
-            if (root)
+            if (root) {
                 ASSERT_EQ(::chown(path.c_str(), c.uid, c.gid), 0);
+            }
             ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
         }
         const Stat before = StatOf(target);

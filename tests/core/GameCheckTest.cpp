@@ -199,8 +199,9 @@ TEST(GameCheckFile, FindsWhatTheReaderAndTheWriterFind) {
             continue;
         EXPECT_EQ(found->severity, expected->severity);
         EXPECT_EQ(found->line, expected->line);
-        if (expected->severity == Severity::Error)
+        if (expected->severity == Severity::Error) {
             EXPECT_EQ(found->message, expected->message);
+        }
     }
 }
 

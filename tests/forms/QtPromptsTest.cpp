@@ -167,8 +167,9 @@ TEST(QtPrompts, TheUnsavedWorkQuestionsHaveTheirButtonsDefaultsAndEscape) {
         QStringList expected = c.buttons;
         expected.sort();
         EXPECT_EQ(buttons, expected);
-        if (c.question == Question::RecoverDiscard)
+        if (c.question == Question::RecoverDiscard) {
             EXPECT_FALSE(closesOnEscape);
+        }
     }
 }
 

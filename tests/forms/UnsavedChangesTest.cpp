@@ -141,9 +141,11 @@ TEST_F(Unsaved, EveryRouteAsksAndEachAnswerDoesWhatItSays) {
             const std::vector<QString> questions = prompts.texts(Kind::Question);
             ASSERT_FALSE(questions.empty());
             EXPECT_EQ(questions.back(), "Save changes to walk.qfa?");
-            for (const auto& shown : prompts.log)
-                if (shown.kind == Kind::Question && shown.text.startsWith("Save changes"))
+            for (const auto& shown : prompts.log) {
+                if (shown.kind == Kind::Question && shown.text.startsWith("Save changes")) {
                     EXPECT_EQ(shown.caption, "QFA editor");
+                }
+            }
             EXPECT_TRUE(prompts.answers.empty()) << "asked once, and no Overwrite? after Save";
             EXPECT_EQ(route.wentOn(), a.goesOn);
             EXPECT_EQ(prompts.texts(Kind::Message).size(), a.saveFails ? 1u : 0u);
