@@ -1,5 +1,7 @@
 #include "EditorFixture.h"
 
+#include "forms/UserSettings.h"
+
 #include "platform/Paths.h"
 
 #include <cstring>
@@ -18,8 +20,8 @@
 namespace qfa::test {
 
 QString CouldNotOpen(std::string_view shownPath, const QString& reason) {
-    return "Could not open file!\n" + QString::fromStdString(ToNativeSeparators(shownPath)) +
-           ": " + reason;
+    return "Could not open file!\n" + QString::fromStdString(ToNativeSeparators(shownPath)) + ": " +
+           reason;
 }
 
 QString SystemReason(int code) {
@@ -81,6 +83,8 @@ float DraggedZ(float originZ, int by) {
 }
 
 void EditorFixture::SetUp() {
+    // Each test starts from the editor's own defaults.
+    SetUserSettingsFile(ToFsPath(dir.path("user settings.ini")));
     oldCurrent_ = QDir::currentPath();
     QDir::setCurrent(ToFsPath(dir.path()));
 }
