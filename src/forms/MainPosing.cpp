@@ -112,9 +112,11 @@ void TfrmMain::buildPosingTools() {
     connect(limbKey, &QAction::triggered, btnLimb, &QToolButton::toggle);
     btnLimb->setToolTip(HintWithKey("Limb mode", limbKey->shortcut()));
 
-    // The onion skin's options, in its button's menu; kept per user.
+    // The onion skin's options, in a submenu of the posing tools (its own
+    // button keeps its plain face); kept per user.
     const UserSettings settings = LoadUserSettings();
-    auto* onionMenu = new QMenu(btnOnion);
+    poseMenu->addSeparator();
+    QMenu* onionMenu = poseMenu->addMenu("Onion skin");
     actOnionNext = onionMenu->addAction("Show the next frames too");
     actOnionNext->setCheckable(true);
     actOnionNext->setChecked(settings.onionNext);
@@ -128,8 +130,6 @@ void TfrmMain::buildPosingTools() {
         depth->addAction(act);
         actOnionDepth[static_cast<size_t>(n - 1)] = act;
     }
-    btnOnion->setMenu(onionMenu);
-    btnOnion->setPopupMode(QToolButton::MenuButtonPopup);
     for (QAction* act : onionMenu->actions())
         connect(act, &QAction::triggered, this, [this] {
             Guarded([this] {

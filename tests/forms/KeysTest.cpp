@@ -316,8 +316,8 @@ TEST_F(Keys, EveryToolbarButtonNamesItsKeyInItsTooltip) {
     EXPECT_EQ(w.pnlTop->findChildren<QToolButton*>().size(), std::size(cases) - 1);
     // The posing tools' menu names the key of each of its commands.
     for (QAction* action : w.btnPose->menu()->actions()) {
-        if (action->isSeparator())
-            continue;
+        if (action->isSeparator() || action->menu())
+            continue; // the onion skin's options, which have no keys
         EXPECT_EQ(action->toolTip(), HintWithKey(action->text(), action->shortcut()));
         EXPECT_FALSE(action->shortcut().isEmpty()) << action->text().toStdString();
         EXPECT_NE(std::find(windowKeys.begin(), windowKeys.end(), action->shortcut()),
