@@ -4,8 +4,10 @@
 #include "EditScript.h"
 #include "EditorFixture.h"
 
+#include "document/BoneGraph.h"
 #include "document/NameTables.h"
 #include "document/PoseClipboard.h"
+#include "document/Tween.h"
 #include "forms/ImageView.h"
 #include "forms/TfrmInBetween.h"
 #include "forms/UserSettings.h"
@@ -352,6 +354,24 @@ TEST_F(PosingTools, InBetweensAskForTargetAndCountAndMatchAnIndependentBlend) {
     main().btnUndoClick();
     EXPECT_EQ(PointsOf(state.document), start);
     EXPECT_EQ(main().lblOutof->text(), "/3");
+
+    // Keeping lengths over the skeleton's bones: the frames that qfatool tween
+    // writes, which come from the same core function.
+    Document expectedDoc = state.document;
+    InsertInBetweens(expectedDoc, 0, 1, 2, {TweenBlend::KeepLengths, false});
+    prompts.onDialog = [&](QDialog& dialog) {
+        auto& box = dynamic_cast<TfrmInBetween&>(dialog);
+        box.spnCount->setValue(2);
+        box.rdoKeepLengths->setChecked(true);
+        return int(QDialog::Accepted);
+    };
+    ASSERT_FALSE(ShownBones(state.document).empty());
+    key(Qt::Key_I);
+    EXPECT_EQ(PointsOf(state.document), PointsOf(expectedDoc));
+    EXPECT_NE(PointsOf(state.document)[1], start[0]); // a real blend
+    EXPECT_NE(PointsOf(state.document)[1], start[1]);
+    main().btnUndoClick();
+    EXPECT_EQ(PointsOf(state.document), start);
 
     // Cancelled: nothing. From the last frame: refused before the box.
     prompts.onDialog = [&](QDialog&) { return int(QDialog::Rejected); };
