@@ -20,6 +20,24 @@ bool EditFits(const Document& document, const EditRecord& edit, bool forward) {
         return forward ? frame >= 0 && frame < count : frame >= 0 && frame + 1 < count;
     case EditKind::DeleteFrame:
         return forward ? frame >= 0 && frame < count && count > 1 : frame >= 0 && frame <= count;
+    case EditKind::SetPoints: {
+        if (edit.changes.empty() || frame < 0 || frame >= count)
+            return false;
+        const size_t points = document.frames[static_cast<size_t>(frame)].size();
+        for (const PointChange& change : edit.changes)
+            if (change.index >= points)
+                return false;
+        return true;
+    }
+    case EditKind::InsertFrames: {
+        const auto n = static_cast<int64_t>(edit.inserted.size());
+        if (n == 0 || frame < 0)
+            return false;
+        // Taking them back must leave a frame.
+        return forward ? frame <= count : frame + n <= count && count > n;
+    }
+    case EditKind::MoveFrame:
+        return frame >= 0 && frame < count && edit.target >= 0 && edit.target < count;
     }
     return false;
 }

@@ -32,11 +32,30 @@ struct FrameMoves {
     bool operator==(const FrameMoves&) const = default;
 };
 
+// Where a point stands in space, for the edits that change y too.
+struct Point3 {
+    float x = 0;
+    float y = 0;
+    float z = 0;
+    bool operator==(const Point3&) const = default;
+};
+
+// One point of one frame set anew, before and after the edit.
+struct PointChange {
+    uint32_t index = 0;
+    Point3 before;
+    Point3 after;
+    bool operator==(const PointChange&) const = default;
+};
+
 enum class EditKind : uint8_t {
-    MovePoints = 1,  // a drag, a turn or a run of nudges
-    AddFrame = 2,    // a copy of the last frame appended ("At end")
-    InsertFrame = 3, // a copy of frame `frame` inserted after it ("Insert")
-    DeleteFrame = 4, // frame `frame` deleted; `deleted` is that frame
+    MovePoints = 1,   // a drag, a turn, a run of nudges, a limb drag, flip, swap sides
+    AddFrame = 2,     // a copy of the last frame appended ("At end")
+    InsertFrame = 3,  // a copy of frame `frame` inserted after it ("Insert")
+    DeleteFrame = 4,  // frame `frame` deleted; `deleted` is that frame
+    SetPoints = 5,    // points of frame `frame` set anew, y too (a paste)
+    InsertFrames = 6, // `inserted` put in as frames `frame` on (in-betweens, paste as new)
+    MoveFrame = 7,    // frame `frame` moved to index `target` (Alt+, and Alt+.)
 };
 
 struct EditRecord {
@@ -44,11 +63,15 @@ struct EditRecord {
     // The selection of the points list when the edit began; shown again when
     // the edit is undone or redone.
     std::vector<bool> selection;
-    // AddFrame: the frame current before the append. InsertFrame and
-    // DeleteFrame: the frame's index.
+    // AddFrame: the frame current before the append. InsertFrame, DeleteFrame,
+    // SetPoints and MoveFrame: the frame's index. InsertFrames: the index of
+    // the first frame put in.
     int32_t frame = 0;
-    std::vector<FrameMoves> moves; // MovePoints
-    Frame deleted;                 // DeleteFrame: x, y and z of each point
+    std::vector<FrameMoves> moves;    // MovePoints
+    Frame deleted;                    // DeleteFrame: x, y and z of each point
+    std::vector<PointChange> changes; // SetPoints
+    std::vector<Frame> inserted;      // InsertFrames: x, y and z of each point
+    int32_t target = 0;               // MoveFrame: where the frame goes
 };
 
 // Whether the edit can be done (forward) or taken back (!forward) on the

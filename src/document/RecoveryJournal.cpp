@@ -121,12 +121,35 @@ void EncodeEdit(std::string& out, const EditRecord& edit) {
             for (float v : {p.x, p.y, p.z})
                 AppendF32LE(out, v);
         break;
+    case EditKind::SetPoints:
+        AppendI32LE(out, edit.frame);
+        AppendU32LE(out, static_cast<uint32_t>(edit.changes.size()));
+        for (const PointChange& c : edit.changes) {
+            AppendU32LE(out, c.index);
+            for (float v : {c.before.x, c.before.y, c.before.z, c.after.x, c.after.y, c.after.z})
+                AppendF32LE(out, v);
+        }
+        break;
+    case EditKind::InsertFrames:
+        AppendI32LE(out, edit.frame);
+        AppendU32LE(out, static_cast<uint32_t>(edit.inserted.size()));
+        for (const Frame& frame : edit.inserted) {
+            AppendU32LE(out, static_cast<uint32_t>(frame.size()));
+            for (const threeval& p : frame)
+                for (float v : {p.x, p.y, p.z})
+                    AppendF32LE(out, v);
+        }
+        break;
+    case EditKind::MoveFrame:
+        AppendI32LE(out, edit.frame);
+        AppendI32LE(out, edit.target);
+        break;
     }
 }
 
 bool DecodeEdit(Fields& in, EditRecord& edit) {
     const uint8_t kind = in.u8();
-    if (kind < 1 || kind > 4)
+    if (kind < 1 || kind > 7)
         return false;
     edit.kind = static_cast<EditKind>(kind);
     const uint32_t selected = in.u32();
@@ -168,6 +191,32 @@ bool DecodeEdit(Fields& in, EditRecord& edit) {
             p.y = in.f32();
             p.z = in.f32();
         }
+        break;
+    case EditKind::SetPoints:
+        edit.frame = in.i32();
+        edit.changes.resize(in.count(28));
+        for (PointChange& c : edit.changes) {
+            c.index = in.u32();
+            for (float* v :
+                 {&c.before.x, &c.before.y, &c.before.z, &c.after.x, &c.after.y, &c.after.z})
+                *v = in.f32();
+        }
+        break;
+    case EditKind::InsertFrames:
+        edit.frame = in.i32();
+        edit.inserted.resize(in.count(4));
+        for (Frame& frame : edit.inserted) {
+            frame.resize(in.count(12));
+            for (threeval& p : frame) {
+                p.x = p.originX = in.f32();
+                p.y = p.originY = in.f32();
+                p.z = p.originZ = in.f32();
+            }
+        }
+        break;
+    case EditKind::MoveFrame:
+        edit.frame = in.i32();
+        edit.target = in.i32();
         break;
     }
     return in.finished();
@@ -311,6 +360,12 @@ void JournalWriter::adopt(std::string path, const JournalHeader& header, uint64_
 void JournalWriter::append(const JournalRecord& record) {
     if (!header_)
         return;
+    const std::string step = EncodeJournalRecord(record);
+    // The reader takes a piece this large for damage: better no journal than
+    // one that recovers nothing.
+    if (step.size() > size_t{kMaxPiece} + 16)
+        throw FileError("Could not write '" + ToNativeSeparators(path_) +
+                        "': the step is too large for the recovery journal");
     std::string bytes;
     if (!file_) {
         if (adopting_) {
@@ -322,7 +377,7 @@ void JournalWriter::append(const JournalRecord& record) {
             bytes = EncodeJournalHeader(*header_);
         }
     }
-    bytes += EncodeJournalRecord(record);
+    bytes += step;
     file_->append(bytes);
 }
 

@@ -15,6 +15,11 @@
 //           AddFrame    i32 frame that was current
 //           InsertFrame i32 frame
 //           DeleteFrame i32 frame, u32 points, each f32 x, y, z
+//           SetPoints   i32 frame, u32 points; each point: u32 index,
+//                       f32 x, y and z before, f32 x, y and z after
+//           InsertFrames i32 first frame, u32 frames; each: u32 points, each
+//                       f32 x, y, z
+//           MoveFrame   i32 frame, i32 target
 // A record torn by a crash while it was written is the last in the file and
 // is ignored; any other damage refuses the whole journal.
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <iterator>
 #include <utility>
 
 namespace qfa {
@@ -147,6 +148,44 @@ void RecordedEdit::apply(bool forward) {
             context_.show({index, selection, true});
         }
         return;
+    case EditKind::SetPoints:
+        for (const PointChange& change : edit_.changes)
+            if (threeval* p = PointAt(document, index, change.index)) {
+                const Point3& to = forward ? change.after : change.before;
+                p->x = to.x;
+                p->y = to.y;
+                p->z = to.z;
+            }
+        context_.show({index, selection, false});
+        return;
+    case EditKind::InsertFrames: {
+        const auto at = document.frames.begin() + index;
+        if (forward) {
+            std::vector<Frame> frames = edit_.inserted;
+            for (Frame& frame : frames)
+                for (threeval& p : frame) {
+                    p.originX = p.x;
+                    p.originY = p.y;
+                    p.originZ = p.z;
+                }
+            document.frames.insert(at, std::make_move_iterator(frames.begin()),
+                                   std::make_move_iterator(frames.end()));
+            context_.show({index, selection, true});
+        } else {
+            document.frames.erase(at, at + static_cast<std::ptrdiff_t>(edit_.inserted.size()));
+            context_.show({std::clamp(index - 1, 0, LastFrame(document)), selection, true});
+        }
+        return;
+    }
+    case EditKind::MoveFrame: {
+        const int32_t from = forward ? index : edit_.target;
+        const int32_t to = forward ? edit_.target : index;
+        Frame frame = std::move(document.frames[static_cast<size_t>(from)]);
+        document.frames.erase(document.frames.begin() + from);
+        document.frames.insert(document.frames.begin() + to, std::move(frame));
+        context_.show({to, selection, false});
+        return;
+    }
     }
 }
 
@@ -184,8 +223,48 @@ AddFrameEdit::AddFrameEdit(EditContext& context, Selection selection, int32_t pr
 InsertFrameEdit::InsertFrameEdit(EditContext& context, Selection selection, int32_t index)
     : RecordedEdit(context, MakeRecord(EditKind::InsertFrame, std::move(selection), index)) {}
 
+SetPointsEdit::SetPointsEdit(EditContext& context, Selection selection, int32_t frame,
+                             std::vector<PointChange> changes)
+    : RecordedEdit(context, [&] {
+          EditRecord edit = MakeRecord(EditKind::SetPoints, std::move(selection), frame);
+          edit.changes = std::move(changes);
+          return edit;
+      }()) {}
+
+InsertFramesEdit::InsertFramesEdit(EditContext& context, Selection selection, int32_t first,
+                                   std::vector<Frame> frames)
+    : RecordedEdit(context, [&] {
+          EditRecord edit = MakeRecord(EditKind::InsertFrames, std::move(selection), first);
+          edit.inserted = std::move(frames);
+          return edit;
+      }()) {}
+
+MoveFrameEdit::MoveFrameEdit(EditContext& context, Selection selection, int32_t from, int32_t to)
+    : RecordedEdit(context, [&] {
+          EditRecord edit = MakeRecord(EditKind::MoveFrame, std::move(selection), from);
+          edit.target = to;
+          return edit;
+      }()) {}
+
 DeleteFrameEdit::DeleteFrameEdit(EditContext& context, Selection selection, int32_t index,
                                  Frame frame)
     : RecordedEdit(context, DeleteRecord(std::move(selection), index, std::move(frame))) {}
+
+std::unique_ptr<RecordedEdit> FrameChangeEdit(EditContext& context, Selection selection,
+                                              int32_t frame, const Frame& before,
+                                              const Frame& after) {
+    FrameMoves moves{frame, {}};
+    const size_t count = std::min(before.size(), after.size());
+    for (size_t i = 0; i < count; ++i) {
+        const Position from = PositionOf(before[i]);
+        const Position to = PositionOf(after[i]);
+        if (!Same(from, to))
+            moves.points.push_back({static_cast<uint32_t>(i), from, to});
+    }
+    if (moves.points.empty())
+        return nullptr;
+    return std::make_unique<MovePointsEdit>(context, std::move(selection),
+                                            std::vector<FrameMoves>{std::move(moves)});
+}
 
 } // namespace qfa

@@ -107,4 +107,32 @@ public:
     DeleteFrameEdit(EditContext& context, Selection selection, int32_t index, Frame frame);
 };
 
+// Points of one frame set anew, y too (a paste onto the frame).
+class SetPointsEdit : public RecordedEdit {
+public:
+    SetPointsEdit(EditContext& context, Selection selection, int32_t frame,
+                  std::vector<PointChange> changes);
+};
+
+// Frames put in from index `first` on (in-betweens, a pose pasted as a new
+// frame); undo takes them out again.
+class InsertFramesEdit : public RecordedEdit {
+public:
+    InsertFramesEdit(EditContext& context, Selection selection, int32_t first,
+                     std::vector<Frame> frames);
+};
+
+// Frame `from` moved to index `to`, the frames between closing up.
+class MoveFrameEdit : public RecordedEdit {
+public:
+    MoveFrameEdit(EditContext& context, Selection selection, int32_t from, int32_t to);
+};
+
+// The moves between two states of one frame: the points whose x or z differ,
+// as one MovePoints step; null when none moved. For the tools that change a
+// whole frame at once (flip, swap sides, a limb drag).
+std::unique_ptr<RecordedEdit> FrameChangeEdit(EditContext& context, Selection selection,
+                                              int32_t frame, const Frame& before,
+                                              const Frame& after);
+
 } // namespace qfa

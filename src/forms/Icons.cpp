@@ -177,4 +177,38 @@ QIcon Redo() {
     return QIcon(CurvedArrow(true));
 }
 
+QIcon Limb() {
+    return QIcon(Draw(22, [](QPainter& p) {
+        p.setPen(QPen(QColor(0, 90, 200), 1.2, Qt::DashLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(5, 3, 16, 16), 30 * 16, 120 * 16);
+        p.setPen(QPen(Qt::black, 2));
+        p.drawLine(QPointF(3, 19), QPointF(11, 11));
+        p.drawLine(QPointF(11, 11), QPointF(19, 7));
+        p.setPen(QPen(Qt::black, 1));
+        p.setBrush(Qt::red);
+        for (QPointF at : {QPointF(3, 19), QPointF(11, 11), QPointF(19, 7)})
+            p.drawRect(QRectF(at.x() - 2, at.y() - 2, 4, 4));
+    }));
+}
+
+QIcon Pose() {
+    const auto figure = [](QPainter& p, QColor colour, double x, double arm) {
+        p.setPen(QPen(colour, 1.6));
+        p.setBrush(colour);
+        p.drawEllipse(QPointF(x, 4.5), 2.2, 2.2);
+        p.drawLine(QPointF(x, 7), QPointF(x, 13));
+        p.drawLine(QPointF(x, 9), QPointF(x + arm, 6));
+        p.drawLine(QPointF(x, 9), QPointF(x - arm / 2, 12));
+        p.drawLine(QPointF(x, 13), QPointF(x - 3, 19));
+        p.drawLine(QPointF(x, 13), QPointF(x + 3, 19));
+    };
+    return QIcon(Draw(22, [&](QPainter& p) {
+        figure(p, Qt::black, 6, 4);
+        figure(p, QColor(0, 90, 200), 16, -4);
+        p.setPen(QPen(QColor(128, 128, 128), 1, Qt::DotLine));
+        p.drawLine(QPointF(11, 1), QPointF(11, 21));
+    }));
+}
+
 } // namespace qfa::icons

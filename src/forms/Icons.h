@@ -14,5 +14,7 @@ QIcon Play();    // a blue play triangle (up) and blue pause bars (down)
 QIcon Onion();   // a light grey stick figure behind a black one
 QIcon Undo();    // a blue arrow curving up and back to the left
 QIcon Redo();    // the same arrow curving to the right
+QIcon Limb();    // a bent arm: two bones, a joint, and an arc round the elbow
+QIcon Pose();    // a stick figure beside its mirror image
 
 } // namespace qfa::icons

@@ -41,6 +41,17 @@ const WindowKey kWindowKeys[] = {
     {QKeyCombination(Qt::Key_End), true},
     {QKeyCombination(Qt::Key_F1), true},
     {QKeyCombination(Qt::Key_O), true},
+    // The animator's tools (MainPosing.cpp). Letters are never typed into the
+    // frame box; Ctrl+C and Ctrl+V copy and paste poses wherever the focus is.
+    {QKeyCombination(Qt::Key_H), true},
+    {QKeyCombination(Qt::Key_S), true},
+    {QKeyCombination(Qt::Key_I), true},
+    {QKeyCombination(Qt::Key_L), true},
+    {Qt::ALT | Qt::Key_Comma, true},
+    {Qt::ALT | Qt::Key_Period, true},
+    {Qt::CTRL | Qt::Key_C, true},
+    {Qt::CTRL | Qt::Key_V, true},
+    {Qt::CTRL | Qt::SHIFT | Qt::Key_V, true},
 };
 
 bool IsModifierKey(int key) {

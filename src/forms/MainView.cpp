@@ -31,7 +31,7 @@ bool AnySelected(const Selection& selected) {
 } // namespace
 
 void TfrmMain::paintScene(const Selection& selected) {
-    PaintScene(state_.view, state_.document, state_.gesture, selected, btnOnion->isChecked());
+    PaintScene(state_.view, state_.document, state_.gesture, selected, onionSkin());
     CopyCanvas(state_.view.sceneBitmap, imgMain->picture);
     showCoordinates(selected);
 }
@@ -80,6 +80,10 @@ void TfrmMain::imgMainMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers sh
         }
         setListSelection(SelectionAfterPress(selected, hits, ctrl));
         lstItemsClick(nullptr);
+        // Limb mode: a plain press on a limb turns it; Ctrl keeps its toggle
+        // and the ordinary drag.
+        if (btnLimb->isChecked() && button == Qt::LeftButton && !ctrl)
+            beginLimbDrag(X, Y);
     } else if (g.panKeyDown) {
         dragOriginsStale_ = true; // a pan press refreshes no drag origin
     }
@@ -100,6 +104,11 @@ void TfrmMain::imgMainMouseMove(Qt::KeyboardModifiers, int X, int Y) {
     }
     if (!g.mouseButtonDown)
         return;
+    if (limb_.active && !g.rotateMode) {
+        if (limbDragMove(X, Y))
+            lstItemsClick(imgMain);
+        return;
+    }
     const Selection selected = CurrentSelection();
     if (!AnySelected(selected))
         return;
@@ -146,6 +155,7 @@ void TfrmMain::imgMainMouseUp() {
 
 void TfrmMain::endGesture() {
     state_.gesture.mouseButtonDown = false;
+    limb_ = LimbDrag{};
     RefreshDragOrigins(state_.document, CurrentSelection(), false);
     dragOriginsFrame_ = state_.document.currentFrame;
     dragOriginsStale_ = false;

@@ -67,6 +67,7 @@ TfrmMain::TfrmMain(MainState& state, Prompts& prompts)
     connectHandlers();
     buildHistory();
     buildEditingKeys();
+    buildPosingTools();
     qApp->installEventFilter(this); // the window sees every key before its controls do
     prompts_.beforeModal = [this] {
         gestureInterrupted();

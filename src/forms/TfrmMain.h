@@ -3,6 +3,7 @@
 // Its handlers are thin: they call into document/ and view/ on the module
 // state and show the result.
 
+#include "document/BoneGraph.h"
 #include "document/RecoveryJournal.h"
 #include "document/TextFormat.h"
 #include "forms/EditHistory.h"
@@ -30,6 +31,7 @@ class QKeyEvent;
 class QKeySequence;
 class QPushButton;
 class QSlider;
+class QSpinBox;
 class QStatusBar;
 class QTimer;
 class QToolButton;
@@ -96,6 +98,22 @@ public:
     QAction* actRedo = nullptr; // Ctrl+Y, Ctrl+Shift+Z
     // The onion skin: the previous frame in light grey under the current one.
     QToolButton* btnOnion = nullptr;
+    // The animator's tools: limb mode, the posing commands and their menu,
+    // and the playback speed.
+    QToolButton* btnLimb = nullptr;     // L; off at start
+    QToolButton* btnPose = nullptr;     // the menu of the commands below
+    QSpinBox* spnRate = nullptr;        // frames a second, 1 to 60
+    QAction* actFlip = nullptr;         // H
+    QAction* actSwapSides = nullptr;    // S
+    QAction* actInBetween = nullptr;    // I
+    QAction* actCopyPose = nullptr;     // Ctrl+C
+    QAction* actPastePose = nullptr;    // Ctrl+V
+    QAction* actPasteAsFrame = nullptr; // Ctrl+Shift+V
+    QAction* actFrameEarlier = nullptr; // Alt+,
+    QAction* actFrameLater = nullptr;   // Alt+.
+    // The onion skin's options, in the menu of its button.
+    QAction* actOnionNext = nullptr;
+    std::array<QAction*, 3> actOnionDepth{}; // 1, 2 or 3 frames each way
     // The status bar's panels: the first selected point's x, y and z.
     std::array<QLabel*, 3> sttCoordinates{};
 
@@ -184,6 +202,21 @@ public:
     // did not close (its journal in the recovery folder).
     void OfferRecovery();
 
+    // The animator's tools. Each is one step of the history; none runs while
+    // a mouse gesture is in progress.
+    void FlipClick();
+    void SwapSidesClick();
+    void InBetweenClick();
+    void CopyPoseClick();
+    // Onto the current frame, or as a new frame after it.
+    void PastePoseClick(bool asNewFrame);
+    // One place earlier (-1) or later (+1).
+    void MoveFrameClick(int step);
+    // Frames a second of playback.
+    void setPlaybackRate(int framesPerSecond);
+    // The onion skin as its button and menu set it.
+    OnionSkin onionSkin() const;
+
     // The selection of the points list, one flag per entry.
     Selection CurrentSelection() const;
 
@@ -246,6 +279,14 @@ private:
     void recoverJournal(OrphanJournal& orphan, const JournalContents& contents);
     bool replayJournal(const JournalContents& contents, std::string& problem);
 
+    // The animator's tools.
+    void buildPosingTools();
+    void recordFrameChange(const Selection& selected, int32_t frame, const Frame& before);
+    void showFrameCount();
+    bool beginLimbDrag(int X, int Y);
+    bool limbDragMove(int X, int Y);
+    void saveUserSettings();
+
     // Keys, nudges, live coordinates, onion skin.
     void buildEditingKeys();
     void endNudgeRun();
@@ -285,6 +326,15 @@ private:
         Selection selection;
         bool frameCountChanged = false;
     } replayShown_;
+    // The limb drag in progress: its point, frame, bone graph and the frame as
+    // it was at the press.
+    struct LimbDrag {
+        bool active = false;
+        int32_t point = -1;
+        int32_t frame = 0;
+        BoneGraph graph;
+        Frame atPress;
+    } limb_;
     // The nudge run in progress: its frame and selection, and the travel so far.
     struct NudgeRun {
         bool active = false;

@@ -20,6 +20,7 @@ inline constexpr Color clBlue = 0xFF0000FF;
 inline constexpr Color clFuchsia = 0xFFFF00FF;
 // The onion skin's ghost of the previous frame.
 inline constexpr Color clOnion = 0xFFC0C0C0;
+inline constexpr Color clOnionNext = 0xFFB4D2F0; // a light blue
 
 struct Canvas {
     int32_t width = 0;

@@ -48,17 +48,32 @@ void DrawBones(Canvas& canvas, const Document& document, const ViewState& view, 
 
 void PaintScene(ViewState& view, const Document& document, const GestureState& gesture,
                 const Selection& selected, bool onion) {
+    PaintScene(view, document, gesture, selected, onion ? OnionSkin{1, 0} : OnionSkin{});
+}
+
+void PaintScene(ViewState& view, const Document& document, const GestureState& gesture,
+                const Selection& selected, const OnionSkin& onion) {
     Canvas& canvas = view.sceneBitmap;
     if (canvas.width != view.width || canvas.height != view.height)
         canvas.resize(view.width, view.height);
     DrawRectangle(canvas, 0, 0, view.width, view.height, clBlack, clWhite);
 
     const int32_t current = document.currentFrame;
-    if (onion && current > 0 && static_cast<size_t>(current) <= document.frames.size()) {
-        const Frame& previous = document.frames[static_cast<size_t>(current) - 1];
-        DrawBones(canvas, document, view, previous, clOnion);
-        for (const threeval& point : previous)
-            DrawPointSquare(canvas, PointToScreen(point, view), clOnion, clOnion);
+    const int before = std::clamp(onion.before, 0, kMaxOnionFrames);
+    const int after = std::clamp(onion.after, 0, kMaxOnionFrames);
+    const auto ghost = [&](int64_t index, Color tint) {
+        if (index < 0 || static_cast<size_t>(index) >= document.frames.size())
+            return;
+        const Frame& shown = document.frames[static_cast<size_t>(index)];
+        DrawBones(canvas, document, view, shown, tint);
+        for (const threeval& point : shown)
+            DrawPointSquare(canvas, PointToScreen(point, view), tint, tint);
+    };
+    for (int distance = std::max(before, after); distance > 0; --distance) {
+        if (distance <= before)
+            ghost(int64_t{current} - distance, clOnion);
+        if (distance <= after)
+            ghost(int64_t{current} + distance, clOnionNext);
     }
 
     const Frame& frame = ShownFrame(document);

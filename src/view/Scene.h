@@ -13,6 +13,16 @@ namespace qfa {
 // is current. Entries without a point in the current frame are skipped.
 using Selection = std::vector<bool>;
 
+// The onion skin: how many frames before and after the current one show as
+// ghosts. The frames before are light grey, the frames after a light blue.
+struct OnionSkin {
+    int before = 0;
+    int after = 0;
+    bool operator==(const OnionSkin&) const = default;
+};
+
+inline constexpr int kMaxOnionFrames = 3;
+
 // Paints the whole scene into view.sceneBitmap (which must have the view's
 // size): white with a black border, the bone lines of fileConstraints (or, when
 // that is empty, skeletonConstraints), the 6 x 6 point squares (red below index
@@ -24,6 +34,14 @@ using Selection = std::vector<bool>;
 // current frame against. Frame 1 has no previous frame and shows none.
 void PaintScene(ViewState& view, const Document& document, const GestureState& gesture,
                 const Selection& selected, bool onion = false);
+
+// The same with the onion skin's frames given: up to kMaxOnionFrames each way
+// (more are taken as that many), the farthest drawn first so that the nearest
+// lies on top; at the same distance the frame after lies over the frame
+// before. Frames past either end are skipped. {1, 0} is the picture of
+// `onion` above.
+void PaintScene(ViewState& view, const Document& document, const GestureState& gesture,
+                const Selection& selected, const OnionSkin& onion);
 
 // The selection overlay drawn on the shown picture after the copy: a yellow
 // square with a black outline for every selected point of the current frame.

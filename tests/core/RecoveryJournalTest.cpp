@@ -5,6 +5,7 @@
 #include "document/RecoveryJournal.h"
 #include "platform/ContentHash.h"
 #include "platform/LineReader.h"
+#include "platform/LittleEndian.h"
 #include "platform/Paths.h"
 #include "support/TempDir.h"
 
@@ -55,7 +56,22 @@ std::vector<JournalRecord> Records() {
     remove.edit.kind = EditKind::DeleteFrame;
     remove.edit.frame = 2;
     remove.edit.deleted = {{1.5f, -2, 3.25f, 0, 0, 0}, {0, 0, -0.0f, 0, 0, 0}};
-    return {move, add, insert, remove};
+    JournalRecord set{JournalOp::Undo, 401, 1765958405000, {}};
+    set.edit.kind = EditKind::SetPoints;
+    set.edit.frame = 1;
+    set.edit.selection = {false, true};
+    set.edit.changes = {{1, {0.1f, -0.0f, nan}, {1e-40f, 2.5f, -3}}, {7, {1, 2, 3}, {4, 5, 6}}};
+    JournalRecord tween{JournalOp::Redo, 402, 1765958406000, {}};
+    tween.edit.kind = EditKind::InsertFrames;
+    tween.edit.frame = 3;
+    tween.edit.inserted = {{{0.1f, 0.2f, -0.0f, 0.1f, 0.2f, -0.0f}},
+                           {},
+                           {{nan, 1e-40f, 7, nan, 1e-40f, 7}, {1, 2, 3, 1, 2, 3}}};
+    JournalRecord shift{JournalOp::Do, 403, 1765958407000, {}};
+    shift.edit.kind = EditKind::MoveFrame;
+    shift.edit.frame = 5;
+    shift.edit.target = 4;
+    return {move, add, insert, remove, set, tween, shift};
 }
 
 // Bit for bit, so that NaN, -0 and denormals count.
@@ -84,12 +100,28 @@ void ExpectSameRecord(const JournalRecord& a, const JournalRecord& b) {
             EXPECT_TRUE(SameFloat(x.points[i].after.z, y.points[i].after.z));
         }
     }
-    ASSERT_EQ(a.edit.deleted.size(), b.edit.deleted.size());
-    for (size_t i = 0; i < a.edit.deleted.size(); ++i) {
-        EXPECT_TRUE(SameFloat(a.edit.deleted[i].x, b.edit.deleted[i].x));
-        EXPECT_TRUE(SameFloat(a.edit.deleted[i].y, b.edit.deleted[i].y));
-        EXPECT_TRUE(SameFloat(a.edit.deleted[i].z, b.edit.deleted[i].z));
+    const auto sameFrame = [](const Frame& x, const Frame& y) {
+        ASSERT_EQ(x.size(), y.size());
+        for (size_t i = 0; i < x.size(); ++i) {
+            EXPECT_TRUE(SameFloat(x[i].x, y[i].x));
+            EXPECT_TRUE(SameFloat(x[i].y, y[i].y));
+            EXPECT_TRUE(SameFloat(x[i].z, y[i].z));
+        }
+    };
+    sameFrame(a.edit.deleted, b.edit.deleted);
+    ASSERT_EQ(a.edit.inserted.size(), b.edit.inserted.size());
+    for (size_t f = 0; f < a.edit.inserted.size(); ++f)
+        sameFrame(a.edit.inserted[f], b.edit.inserted[f]);
+    const auto samePoint = [](const Point3& x, const Point3& y) {
+        return SameFloat(x.x, y.x) && SameFloat(x.y, y.y) && SameFloat(x.z, y.z);
+    };
+    ASSERT_EQ(a.edit.changes.size(), b.edit.changes.size());
+    for (size_t i = 0; i < a.edit.changes.size(); ++i) {
+        EXPECT_EQ(a.edit.changes[i].index, b.edit.changes[i].index);
+        EXPECT_TRUE(samePoint(a.edit.changes[i].before, b.edit.changes[i].before));
+        EXPECT_TRUE(samePoint(a.edit.changes[i].after, b.edit.changes[i].after));
     }
+    EXPECT_EQ(a.edit.target, b.edit.target);
 }
 
 std::string Journal(size_t records, std::vector<size_t>* ends = nullptr) {
@@ -106,15 +138,52 @@ std::string Journal(size_t records, std::vector<size_t>* ends = nullptr) {
 }
 
 TEST(RecoveryJournal, EveryKindOfStepReadsBackBitForBit) {
-    const JournalContents contents = ParseJournal(Journal(4));
+    const size_t kinds = Records().size();
+    const JournalContents contents = ParseJournal(Journal(kinds));
     ASSERT_TRUE(contents.hasHeader);
     EXPECT_EQ(contents.header.documentPath, Header().documentPath);
     EXPECT_EQ(contents.header.base, Header().base);
     EXPECT_EQ(contents.header.createdMs, Header().createdMs);
-    ASSERT_EQ(contents.records.size(), 4u);
-    for (size_t i = 0; i < 4; ++i)
+    ASSERT_EQ(contents.records.size(), kinds);
+    for (size_t i = 0; i < kinds; ++i)
         ExpectSameRecord(contents.records[i], Records()[i]);
-    EXPECT_EQ(contents.validLength, Journal(4).size());
+    EXPECT_EQ(contents.validLength, Journal(kinds).size());
+    // Every byte written is read back the same.
+    for (size_t i = 0; i < kinds; ++i)
+        EXPECT_EQ(EncodeJournalRecord(contents.records[i]), EncodeJournalRecord(Records()[i]));
+}
+
+// A count that its record cannot hold, or bytes left after the fields, are
+// damage, for the new kinds as for the old.
+TEST(RecoveryJournal, NewKindsWithCountsPastTheirBytesAreDamaged) {
+    for (const JournalRecord& record : Records()) {
+        if (record.edit.kind < EditKind::SetPoints)
+            continue;
+        SCOPED_TRACE(static_cast<int>(record.edit.kind));
+        // The payload sits between the 8 bytes of lengths and the checksum.
+        const std::string framed = EncodeJournalRecord(record);
+        std::string payload = framed.substr(8, framed.size() - 16);
+        const auto reframed = [](const std::string& bytes) {
+            std::string out;
+            AppendU32LE(out, static_cast<uint32_t>(bytes.size()));
+            AppendU32LE(out, ~static_cast<uint32_t>(bytes.size()));
+            out += bytes;
+            const uint64_t sum = Checksum64(out);
+            AppendU32LE(out, static_cast<uint32_t>(sum));
+            AppendU32LE(out, static_cast<uint32_t>(sum >> 32));
+            return EncodeJournalHeader(Header()) + out + EncodeJournalRecord(Records()[0]);
+        };
+        EXPECT_EQ(ParseJournal(reframed(payload)).records.size(), 2u);
+        EXPECT_THROW(ParseJournal(reframed(payload + "x")), JournalError);
+        // The count after the frame index: 1 op + 8 id + 8 time + 1 kind +
+        // 4 selection size + its bytes + 4 frame.
+        const size_t countAt = 26 + (record.edit.selection.size() + 7) / 8;
+        if (record.edit.kind != EditKind::MoveFrame) {
+            std::string big = payload;
+            big[countAt + 3] = '\x7f';
+            EXPECT_THROW(ParseJournal(reframed(big)), JournalError);
+        }
+    }
 }
 
 // A crash can stop the journal at any byte: every prefix reads as the whole
@@ -338,6 +407,46 @@ TEST(EditFits, FrameCommandsNeverReachPastTheFramesOrLeaveNone) {
     EXPECT_TRUE(EditFits(three, move, true));
     move.moves = {{3, {}}};
     EXPECT_FALSE(EditFits(three, move, false));
+}
+
+TEST(EditFits, NewKindsNeverReachPastTheFramesOrPointsOrLeaveNoFrame) {
+    Document three;
+    three.frames.assign(3, Frame(2));
+    struct Case {
+        const char* name;
+        EditKind kind;
+        int32_t frame;
+        int32_t target;      // MoveFrame
+        uint32_t pointIndex; // SetPoints
+        size_t framesPut;    // InsertFrames
+        bool forward;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"set a point", EditKind::SetPoints, 2, 0, 1, 0, true, true},
+        {"set a point past the frame's", EditKind::SetPoints, 2, 0, 2, 0, true, false},
+        {"set on a frame past the last", EditKind::SetPoints, 3, 0, 0, 0, false, false},
+        {"insert after the last", EditKind::InsertFrames, 3, 0, 0, 2, true, true},
+        {"insert past the end", EditKind::InsertFrames, 4, 0, 0, 1, true, false},
+        {"insert nothing", EditKind::InsertFrames, 0, 0, 0, 0, true, false},
+        {"take back two of three", EditKind::InsertFrames, 1, 0, 0, 2, false, true},
+        {"take back all three", EditKind::InsertFrames, 0, 0, 0, 3, false, false},
+        {"take back past the end", EditKind::InsertFrames, 2, 0, 0, 2, false, false},
+        {"move a frame", EditKind::MoveFrame, 2, 1, 0, 0, false, true},
+        {"move past the end", EditKind::MoveFrame, 2, 3, 0, 0, true, false},
+        {"move from before the start", EditKind::MoveFrame, -1, 0, 0, 0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditRecord edit;
+        edit.kind = c.kind;
+        edit.frame = c.frame;
+        edit.target = c.target;
+        if (c.kind == EditKind::SetPoints)
+            edit.changes = {{c.pointIndex, {}, {}}};
+        edit.inserted.assign(c.framesPut, Frame(2));
+        EXPECT_EQ(EditFits(three, edit, c.forward), c.fits);
+    }
 }
 
 } // namespace

@@ -111,8 +111,48 @@ TEST(EditHistory, EveryEditUndoesToTheBytesBeforeItAndRedoesToTheBytesAfter) {
              return std::make_unique<InsertFrameEdit>(context, some, 0);
          },
          0, 1, true},
+        {"set points, y too",
+         [&](Document& d, EditContext& context) -> std::unique_ptr<QUndoCommand> {
+             std::vector<PointChange> changes;
+             for (uint32_t i : {0u, 3u}) {
+                 threeval& p = d.frames[1][i];
+                 const Point3 before{p.x, p.y, p.z};
+                 p.x += 0.5f;
+                 p.y -= 1.25f;
+                 p.z *= 3;
+                 changes.push_back({i, before, {p.x, p.y, p.z}});
+             }
+             return std::make_unique<SetPointsEdit>(context, some, 1, std::move(changes));
+         },
+         1, 1, false},
+        {"insert frames",
+         [&](Document& d, EditContext& context) -> std::unique_ptr<QUndoCommand> {
+             std::vector<Frame> put = {d.frames[2], d.frames[0]};
+             put[0][4].y = 9;
+             d.frames.insert(d.frames.begin() + 2, put.begin(), put.end());
+             return std::make_unique<InsertFramesEdit>(context, some, 2, std::move(put));
+         },
+         1, 2, true},
+        {"flip as moves of a whole frame",
+         [&](Document& d, EditContext& context) -> std::unique_ptr<QUndoCommand> {
+             const Frame before = d.frames[0];
+             for (threeval& p : d.frames[0])
+                 p.x = -p.x;
+             return FrameChangeEdit(context, some, 0, before, d.frames[0]);
+         },
+         0, 0, false},
     };
     std::vector<Case> all = cases;
+    for (auto [from, to] : {std::pair{0, 1}, std::pair{2, 1}, std::pair{2, 0}})
+        all.push_back(
+            {"move a frame",
+             [from, to, some](Document& d, EditContext& context) -> std::unique_ptr<QUndoCommand> {
+                 Frame moved = d.frames[static_cast<size_t>(from)];
+                 d.frames.erase(d.frames.begin() + from);
+                 d.frames.insert(d.frames.begin() + to, moved);
+                 return std::make_unique<MoveFrameEdit>(context, some, from, to);
+             },
+             from, to, false});
     for (int32_t at : {0, 1, 2}) // delete the first, a middle and the last frame
         all.push_back(
             {"delete",

@@ -1,12 +1,19 @@
 #include "EditScript.h"
 
 #include "forms/ImageView.h"
+#include "forms/TfrmInBetween.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTest>
+#include <QToolButton>
 #include <QUndoStack>
+
+#include <algorithm>
 
 namespace qfa::test {
 
@@ -24,7 +31,7 @@ void EditScript::step() {
     const int frames = main_.trcFrame->maximum() + 1;
     main_.trcFrame->setValue(pick(frames));
     for (;;) {
-        switch (pick(8)) {
+        switch (pick(14)) {
         case 0:
         case 1: { // a drag; Ctrl on empty space keeps the selection
             select();
@@ -71,6 +78,66 @@ void EditScript::step() {
                 return;
             }
             break;
+        case 8: { // a limb drag from one selected point, found by its yellow square
+            QListWidget& list = *main_.lstItems;
+            list.clearSelection();
+            list.item(pick(list.count()))->setSelected(true);
+            const Canvas& picture = main_.imgMain->picture;
+            const auto yellow = std::find(picture.pixels.begin(), picture.pixels.end(), clYellow);
+            if (yellow == picture.pixels.end())
+                break; // out of the view
+            const auto at = static_cast<int>(yellow - picture.pixels.begin());
+            const int x = at % picture.width + 1, y = at / picture.width + 1;
+            main_.btnLimb->setChecked(true);
+            main_.imgMainMouseDown(Qt::LeftButton, {}, x, y);
+            main_.imgMainMouseMove({}, x + pick(41) - 20, y + pick(41) - 20);
+            main_.imgMainMouseMove({}, x + pick(41) - 20, y + pick(41) - 20);
+            main_.imgMainMouseUp();
+            main_.btnLimb->setChecked(false);
+            return;
+        }
+        case 9: // flip the selection or, with none, the frame
+            select();
+            if (pick(2) == 0)
+                main_.lstItems->clearSelection();
+            main_.FlipClick();
+            return;
+        case 10:
+            select();
+            main_.SwapSidesClick();
+            return;
+        case 11: { // a frame one place earlier or later
+            if (frames < 2)
+                break;
+            const int current = main_.trcFrame->value();
+            main_.MoveFrameClick(current == 0 ? 1 : current == frames - 1 ? -1 : pick(2) * 2 - 1);
+            return;
+        }
+        case 12: { // in-betweens up to a later frame
+            const int current = main_.trcFrame->value();
+            if (current + 1 >= frames)
+                break;
+            const int target = current + 2 + pick(frames - current - 1);
+            const int count = 1 + pick(3);
+            const bool keepLengths = pick(2) == 0, ease = pick(2) == 0;
+            prompts_.onDialog = [=](QDialog& dialog) {
+                auto& box = dynamic_cast<TfrmInBetween&>(dialog);
+                box.spnTarget->setValue(target);
+                box.spnCount->setValue(count);
+                (keepLengths ? box.rdoKeepLengths : box.rdoStraight)->setChecked(true);
+                box.chkEase->setChecked(ease);
+                return int(QDialog::Accepted);
+            };
+            main_.InBetweenClick();
+            prompts_.onDialog = nullptr;
+            return;
+        }
+        case 13: // a pose copied and pasted onto a frame, or as a new frame
+            select();
+            main_.CopyPoseClick();
+            main_.trcFrame->setValue(pick(frames));
+            main_.PastePoseClick(pick(2) == 0);
+            return;
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "EditorFixture.h"
 
 #include "document/Settings.h"
+#include "forms/UserSettings.h"
 #include "platform/Conversions.h"
 #include "platform/Paths.h"
 
@@ -89,6 +90,8 @@ float DraggedZ(float originZ, int by) {
 }
 
 void EditorFixture::SetUp() {
+    // Each test starts from the editor's own defaults.
+    SetUserSettingsFile(ToFsPath(dir.path("user settings.ini")));
     oldCurrent_ = QDir::currentPath();
     QDir::setCurrent(ToFsPath(dir.path()));
 }

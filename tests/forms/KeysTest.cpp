@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QSlider>
 #include <QStyle>
 #include <QTest>
@@ -294,6 +295,8 @@ TEST_F(Keys, EveryToolbarButtonNamesItsKeyInItsTooltip) {
         {w.btnOnion, "Onion skin (O)"},
         {w.btnRestore, "Restore"},
         {w.btnHelp, "Help (F1)"},
+        {w.btnLimb, "Limb mode (L)"},
+        {w.btnPose, "Posing tools"},
         {w.btnPlay, "Play (Space)"},
     };
     std::vector<QKeySequence> windowKeys;
@@ -311,6 +314,15 @@ TEST_F(Keys, EveryToolbarButtonNamesItsKeyInItsTooltip) {
     }
     // The table holds every button of the toolbar.
     EXPECT_EQ(w.pnlTop->findChildren<QToolButton*>().size(), std::size(cases) - 1);
+    // The posing tools' menu names the key of each of its commands.
+    for (QAction* action : w.btnPose->menu()->actions()) {
+        if (action->isSeparator() || action->menu())
+            continue; // the onion skin's options, which have no keys
+        EXPECT_EQ(action->toolTip(), HintWithKey(action->text(), action->shortcut()));
+        EXPECT_FALSE(action->shortcut().isEmpty()) << action->text().toStdString();
+        EXPECT_NE(std::find(windowKeys.begin(), windowKeys.end(), action->shortcut()),
+                  windowKeys.end());
+    }
 }
 
 // Undo and redo are curved arrows: the style's straight ones read as frame steps.

@@ -5,18 +5,26 @@
 #include "EditorFixture.h"
 #include "document/RecoveryJournal.h"
 #include "document/TextFormat.h"
+#include "forms/TfrmInBetween.h"
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
+#include "view/Projection.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QUndoStack>
 
 #include <map>
+#include <set>
 
 namespace qfa::test {
 namespace {
@@ -89,6 +97,55 @@ TEST_F(Recovery, ARestartRecoversEveryStepAndUndoTakesThemBackOneByOne) {
     EXPECT_FALSE(shownTitle().endsWith("*"));
     EXPECT_TRUE(journals().empty()) << "back where the file stands";
     EXPECT_EQ(FolderBytes(gameDir()), game);
+}
+
+// The animator's tools are steps like any other: each kind of theirs reaches
+// the journal and comes back after a crash, exactly, and undoes to the file.
+TEST_F(Recovery, TheAnimatorsToolsAreRecoveredStepByStep) {
+    TfrmMain& w = main();
+    for (int row : {2, 5, 11})
+        w.lstItems->item(row)->setSelected(true);
+    w.FlipClick();      // moves of x and z
+    w.SwapSidesClick(); // moves of x and z
+    w.CopyPoseClick();  // points 3, 6 and 12
+    w.trcFrame->setValue(1);
+    w.PastePoseClick(false); // points set with y
+    w.PastePoseClick(true);  // frames put in
+    w.MoveFrameClick(-1);    // a frame moved
+    prompts.onDialog = [](QDialog& dialog) {
+        auto& box = dynamic_cast<TfrmInBetween&>(dialog);
+        box.spnTarget->setValue(box.spnTarget->maximum());
+        box.spnCount->setValue(3);
+        box.rdoKeepLengths->setChecked(true);
+        box.chkEase->setChecked(true);
+        return int(QDialog::Accepted);
+    };
+    w.InBetweenClick(); // frames put in
+    w.btnLimb->setChecked(true);
+    state.document.fileConstraints = {1, 2, 2, 3, 3, 4};
+    const ScreenPoint at = PointToScreen(
+        state.document.frames[static_cast<size_t>(state.document.currentFrame)][3], state.view);
+    w.imgMainMouseDown(Qt::LeftButton, {}, at.X, at.Y);
+    w.imgMainMouseMove({}, at.X + 7, at.Y - 12);
+    w.imgMainMouseUp(); // a limb drag
+    state.document.fileConstraints.clear();
+    ASSERT_EQ(w.history->count(), 7);
+    std::set<EditKind> kinds;
+    for (const JournalRecord& record :
+         ReadJournal(FromFsPath(QDir(Q(recoveryDir())).filePath(journals().value(0)))).records)
+        kinds.insert(record.edit.kind);
+    EXPECT_EQ(kinds, (std::set<EditKind>{EditKind::MovePoints, EditKind::SetPoints,
+                                         EditKind::InsertFrames, EditKind::MoveFrame}));
+    const Points expected = PointsOf(state.document);
+
+    crashAndRestart({Answer::Recover});
+    EXPECT_EQ(PointsOf(state.document), expected);
+    EXPECT_EQ(main().history->count(), 7);
+    EXPECT_EQ(main().lblOutof->text(), "/" + QString::number(expected.size()));
+    while (main().history->canUndo())
+        main().btnUndoClick();
+    EXPECT_EQ(PointsOf(state.document), filePoints(walk()));
+    EXPECT_TRUE(journals().empty());
 }
 
 // Steps undone past a save were made before the journal began: they come back

@@ -1,6 +1,9 @@
 // The window tests run on Qt's offscreen platform inside one application.
 
+#include "forms/UserSettings.h"
+
 #include <QApplication>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +26,9 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(QuietHandler);
     QApplication app(argc, argv);
+    // Never the user's own settings, in any test or child editor.
+    QTemporaryDir settings;
+    qfa::SetUserSettingsFile(settings.filePath("user settings.ini"));
     if (app.arguments().value(1) == "--edit-child")
         return qfa::test::RunEditChild(app.arguments());
     ::testing::InitGoogleTest(&argc, argv);

@@ -365,6 +365,62 @@ TEST(PaintScene, OnionSkinDrawsThePreviousFrameInGreyUnderTheCurrentOne) {
     EXPECT_EQ(std::count(plain.pixels.begin(), plain.pixels.end(), clOnion), 0);
 }
 
+TEST(PaintScene, OnionSkinShowsUpToThreeFramesEachWayTheNextOnesInBlue) {
+    // Seven frames of one point each, 10 pixels apart on row 151: frame k at
+    // column 167 - 10 k. Frame 4 (index 3) is current, at column 137.
+    Document d;
+    d.frames.clear();
+    for (int k = 0; k < 7; ++k)
+        d.frames.push_back({At(0.4f * static_cast<float>(k - 3), 2)});
+    d.currentFrame = 3;
+    const auto paint = [&](const OnionSkin& onion) {
+        Scene scene;
+        PaintScene(scene.view, d, scene.gesture, scene.selected, onion);
+        return scene.view.sceneBitmap;
+    };
+    const auto colours = [&](const Canvas& c) {
+        std::string shown;
+        for (int k = 0; k < 7; ++k) {
+            const Color at = c.pixels[static_cast<size_t>(151 * c.width + 137 - 10 * (k - 3))];
+            shown += at == clOnion ? 'O' : at == clOnionNext ? 'B' : at == clRed ? 'R' : '.';
+        }
+        return shown;
+    };
+    struct Case {
+        OnionSkin onion;
+        const char* colours; // frames 1 to 7
+    };
+    const Case cases[] = {
+        {{0, 0}, "...R..."}, {{1, 0}, "..OR..."}, {{0, 1}, "...RB.."},
+        {{2, 1}, ".OORB.."}, {{3, 3}, "OOORBBB"}, {{9, 9}, "OOORBBB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.onion.before) + " " + std::to_string(c.onion.after));
+        EXPECT_EQ(colours(paint(c.onion)), c.colours);
+    }
+    // The old switch draws what one frame before draws, and no skin what none does.
+    Scene scene;
+    PaintScene(scene.view, d, scene.gesture, scene.selected, true);
+    EXPECT_EQ(scene.view.sceneBitmap.pixels, paint({1, 0}).pixels);
+    PaintScene(scene.view, d, scene.gesture, scene.selected, false);
+    EXPECT_EQ(scene.view.sceneBitmap.pixels, paint({}).pixels);
+
+    // Near the ends only the frames that exist show.
+    d.currentFrame = 0;
+    EXPECT_EQ(colours(paint({3, 3})), "RBBB...");
+    d.currentFrame = 6;
+    EXPECT_EQ(colours(paint({3, 3})), "...OOOR");
+
+    // On one spot, the nearer ghost lies over the farther, and at the same
+    // distance the frame after lies over the frame before.
+    d.frames = {{At(0, 2)}, {At(0, 2)}, {At(1, 2)}, {At(0, 2)}, {At(0, 2)}};
+    d.currentFrame = 2;
+    const Canvas c = paint({2, 2});
+    EXPECT_EQ(c.pixels[static_cast<size_t>(151 * c.width + 137)], clOnionNext);
+    d.frames[3][0] = At(-1, 2); // the frame just after elsewhere: the one just before
+    EXPECT_EQ(paint({2, 2}).pixels[static_cast<size_t>(151 * c.width + 137)], clOnion);
+}
+
 TEST(PaintSelectionOverlay, DrawsOnlyTheSelectedSquares) {
     const Document d = OneFrame({At(1, 2), At(-1, 2)});
     Canvas picture = test::WhiteCanvas(257, 241);

@@ -1,0 +1,58 @@
+#include "forms/UserSettings.h"
+
+#include "view/Scene.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+namespace qfa {
+
+namespace {
+
+QString& SettingsFile() {
+    static QString file = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                          "/QFA editor/editor.ini";
+    return file;
+}
+
+int InRange(const QSettings& settings, const char* key, int low, int high, int fallback) {
+    bool ok = false;
+    const int value = settings.value(key).toInt(&ok);
+    return ok && value >= low && value <= high ? value : fallback;
+}
+
+} // namespace
+
+QString UserSettingsFile() {
+    return SettingsFile();
+}
+
+void SetUserSettingsFile(const QString& path) {
+    SettingsFile() = path;
+}
+
+UserSettings LoadUserSettings() {
+    const QSettings settings(SettingsFile(), QSettings::IniFormat);
+    UserSettings loaded;
+    loaded.framesPerSecond = InRange(settings, "playback/framesPerSecond", kMinFramesPerSecond,
+                                     kMaxFramesPerSecond, kDefaultFramesPerSecond);
+    loaded.onionNext = settings.value("onion/next", false).toBool();
+    loaded.onionFrames = InRange(settings, "onion/frames", 1, kMaxOnionFrames, 1);
+    return loaded;
+}
+
+void SaveUserSettings(const UserSettings& saved) {
+    QSettings settings(SettingsFile(), QSettings::IniFormat);
+    settings.setValue("playback/framesPerSecond", saved.framesPerSecond);
+    settings.setValue("onion/next", saved.onionNext);
+    settings.setValue("onion/frames", saved.onionFrames);
+}
+
+int PlaybackInterval(int framesPerSecond) {
+    const int fps = std::clamp(framesPerSecond, kMinFramesPerSecond, kMaxFramesPerSecond);
+    return (1000 + fps / 2) / fps;
+}
+
+} // namespace qfa

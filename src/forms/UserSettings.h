@@ -1,0 +1,33 @@
+#pragma once
+// The editor's own settings, kept per user (QSettings, an ini file in the
+// user's configuration folder): the playback speed and the onion skin's
+// options. They never go into the game's options.ini nor into any game file.
+
+#include <QString>
+
+namespace qfa {
+
+inline constexpr int kMinFramesPerSecond = 1;
+inline constexpr int kMaxFramesPerSecond = 60;
+inline constexpr int kDefaultFramesPerSecond = 20; // the 50 ms step of old
+
+struct UserSettings {
+    int framesPerSecond = kDefaultFramesPerSecond;
+    bool onionNext = false; // the next frames show too, in light blue
+    int onionFrames = 1;    // frames each way, 1 to 3
+    bool operator==(const UserSettings&) const = default;
+};
+
+// The settings file; the tests point it at a folder of their own.
+QString UserSettingsFile();
+void SetUserSettingsFile(const QString& path);
+
+// The settings as kept; values out of range, or none, give the defaults.
+UserSettings LoadUserSettings();
+void SaveUserSettings(const UserSettings& settings);
+
+// The timer's step in milliseconds for a playback speed: 1000 / fps,
+// rounded (20 frames a second: 50 ms).
+int PlaybackInterval(int framesPerSecond);
+
+} // namespace qfa
