@@ -242,12 +242,10 @@ void TfrmMain::showAtStart() {
 
 namespace {
 
+// The same on every platform: a key event made by a program has no native
+// code, and must neither arm the pan nor be typed as a "z".
 bool IsPanKey(const QKeyEvent* key) {
-#ifdef _WIN32
-    return key->nativeVirtualKey() == 0x5A;
-#else
     return key->key() == Qt::Key_Z;
-#endif
 }
 
 // Z without Ctrl; Ctrl+Z is the undo key.

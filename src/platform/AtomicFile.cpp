@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 #ifdef _WIN32
@@ -40,9 +41,18 @@ bool HasNoWriteBits(const QFileInfo& info) {
              (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther));
 }
 
+// The C library's words for an errno value. Qt's error strings read their
+// code as a Windows error code there, where ENOSPC would say "Out of paper.".
 std::string PlatformReason(int code) {
-    return EncodeText(qt_error_string(code));
+    return EncodeText(QString::fromLocal8Bit(std::strerror(code)));
 }
+
+#ifdef _WIN32
+// The system's words for a Windows error code (GetLastError).
+std::string WindowsReason(DWORD code) {
+    return EncodeText(qt_error_string(static_cast<int>(code)));
+}
+#endif
 
 // The reason Qt gives for the last failure, or the platform's own when Qt has
 // none worth showing.
@@ -148,7 +158,7 @@ void AtomicFile::sync() {
         return;
     const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
     if (handle == INVALID_HANDLE_VALUE || !FlushFileBuffers(handle))
-        fail(PlatformReason(static_cast<int>(GetLastError())));
+        fail(WindowsReason(GetLastError()));
 #else
 #if defined(__APPLE__)
     const int result = fd < 0 ? -1 : ::fsync(fd);
@@ -240,7 +250,7 @@ void AtomicFileSet::commit() {
         if (!MoveFileExW(reinterpret_cast<const wchar_t*>(staged.temporary.utf16()),
                          reinterpret_cast<const wchar_t*>(staged.target.utf16()),
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            Refuse(staged.path, PlatformReason(static_cast<int>(GetLastError())));
+            Refuse(staged.path, WindowsReason(GetLastError()));
 #else
         const QByteArray temporary = QFile::encodeName(staged.temporary);
         struct stat old {};

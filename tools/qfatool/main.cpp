@@ -1,12 +1,12 @@
 // qfatool: the editor's core without its windows, for batch work on game files.
 
 #include "Commands.h"
+#include "platform/CommandLine.h"
 #include "platform/Memory.h"
 
 #include <QCoreApplication>
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -110,13 +110,14 @@ const char kHelp[] =
 int main(int argc, char** argv) {
     qfa::KeepFreedMemoryForReuse();   // check and info read file after file
     QCoreApplication app(argc, argv); // program folder, file-name encoding
-    if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
-        std::strcmp(argv[1], "help") == 0) {
-        std::fputs(kHelp, argc < 2 ? stderr : stdout);
-        return argc < 2 ? 1 : 0;
+    qfa::UseBinaryStandardStreams();
+    const std::vector<std::string> all = qfa::CommandLineArguments(argc, argv);
+    if (all.empty() || all[0] == "--help" || all[0] == "-h" || all[0] == "help") {
+        std::fputs(kHelp, all.empty() ? stderr : stdout);
+        return all.empty() ? 1 : 0;
     }
-    const std::string command = argv[1];
-    qfatool::Args args(argv + 2, argv + argc);
+    const std::string command = all[0];
+    qfatool::Args args(all.begin() + 1, all.end());
     for (const std::string& a : args)
         if (a == "--help" || a == "-h") {
             std::fputs(kHelp, stdout);
