@@ -15,7 +15,7 @@ public:
     std::optional<QString> saveFileName(const FileDialogSettings&) override { return {}; }
     std::optional<QString> chooseFolder(const QString&, const QString&) override { return {}; }
     int execDialog(QDialog&) override { return 0; }
-    void openWithDesktop(const QString&) override {}
+    bool openWithDesktop(const QString&) override { return false; }
     bool desktopCanOpen(const QString&) override { return false; }
 };
 

@@ -78,16 +78,8 @@ struct Editor {
         forms.frmMain->LoadObjectFile(game->animation, qfa::LoadMode::Document);
         forms.frmMain->lstItems->selectAll(); // every drag moves the whole figure
     }
-    // One drag of the whole figure on frame `frame`, press to release.
     void drag(int frame, int travel) {
-        qfa::TfrmMain& w = *forms.frmMain;
-        w.trcFrame->setValue(frame);
-        const qfa::ScreenPoint p =
-            qfa::PointToScreen(state.document.frames[static_cast<size_t>(frame)][0], state.view);
-        w.imgMainMouseDown(Qt::LeftButton, {}, p.X, p.Y);
-        w.imgMainMouseMove({}, p.X + travel / 2, p.Y);
-        w.imgMainMouseMove({}, p.X + travel, p.Y - 1);
-        w.imgMainMouseUp();
+        qfa::bench::DragWholeFigure(*forms.frmMain, state, frame, travel);
     }
 };
 

@@ -11,7 +11,6 @@
 #include "platform/Text.h"
 
 #include <QDialog>
-#include <QFileInfo>
 #include <QListWidget>
 
 #include <exception>
@@ -78,17 +77,13 @@ void TfrmMain::RestoreFromBackup() {
         return;
     std::vector<size_t> entries(checked.begin(), checked.end());
     // Unsaved changes to a file about to be rewritten are asked about first.
-    const QFileInfo open(ToFsPath(state_.document.fileName));
-    for (size_t k : HasUnsavedChanges() ? entries : std::vector<size_t>{}) {
-        const size_t entry = kObjectEntries + k;
-        if (entry < state_.fileList.size() &&
-            QFileInfo(ToFsPath(
-                AnimationFilePath(state_.document.gameDir, state_.fileList[entry]))) == open) {
-            if (!ConfirmDroppingChanges())
-                return;
-            break;
-        }
-    }
+    std::vector<std::string> paths;
+    for (size_t k : entries)
+        if (kObjectEntries + k < state_.fileList.size())
+            paths.push_back(
+                AnimationFilePath(state_.document.gameDir, state_.fileList[kObjectEntries + k]));
+    if (IsOpenFileAmong(paths) && !ConfirmDroppingChanges())
+        return;
     // The restore leaves the open document alone, so a playback tick that comes
     // while the wait window paints finds it whole.
     size_t ordinal = 0;

@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QUndoStack>
 
+#include <algorithm>
 #include <tuple>
 
 namespace qfa {
@@ -139,13 +140,17 @@ void TfrmMain::markSaved() {
     noteOpenedContents(saved);
 }
 
-void TfrmMain::clearHistoryIfRewritten(const std::vector<std::string>& paths) {
+bool TfrmMain::IsOpenFileAmong(const std::vector<std::string>& paths) const {
+    if (state_.document.fileName.empty())
+        return false;
     const QFileInfo open(ToFsPath(state_.document.fileName));
-    for (const std::string& path : paths)
-        if (QFileInfo(ToFsPath(path)) == open) {
-            clearHistory();
-            return;
-        }
+    return std::any_of(paths.begin(), paths.end(),
+                       [&](const std::string& path) { return QFileInfo(ToFsPath(path)) == open; });
+}
+
+void TfrmMain::clearHistoryIfRewritten(const std::vector<std::string>& paths) {
+    if (IsOpenFileAmong(paths))
+        clearHistory();
 }
 
 bool TfrmMain::HasUnsavedChanges() const {

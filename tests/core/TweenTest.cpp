@@ -3,6 +3,8 @@
 
 #include "document/Tween.h"
 
+#include "support/BoneLengths.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,18 +25,8 @@ threeval P(float x, float y, float z) {
     return p;
 }
 
-double Length(const threeval& a, const threeval& b) {
-    const double dx = double{b.x} - a.x, dy = double{b.y} - a.y, dz = double{b.z} - a.z;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
-// What float rounding of the coordinates can do to a length: a few units in
-// the last place of the largest coordinate involved.
-double Rounding(const threeval& a, const threeval& b) {
-    const double largest = std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(a.z), std::fabs(b.x),
-                                     std::fabs(b.y), std::fabs(b.z), 1.0f});
-    return 4 * largest * std::numeric_limits<float>::epsilon();
-}
+using test::BoneLength;
+using test::LengthRounding;
 
 TEST(Tween, PositionsAreEvenOrSmoothlyStepped) {
     struct Case {
@@ -144,7 +136,7 @@ TEST(Tween, KeepLengthsBlendsLengthsThatDifferAndYStraight) {
     InsertInBetweens(d, 0, 1, 1, {TweenBlend::KeepLengths, false});
     // y halfway, 1; the rest of the length 2 lies in the view plane.
     EXPECT_EQ(d.frames[1][1].y, 1);
-    EXPECT_NEAR(Length(d.frames[1][0], d.frames[1][1]), 2, 1e-6);
+    EXPECT_NEAR(BoneLength(d.frames[1][0], d.frames[1][1]), 2, 1e-6);
     EXPECT_NEAR(d.frames[1][1].z, std::sqrt(3.0), 1e-6);
 }
 
@@ -187,10 +179,12 @@ TEST(Tween, KeepLengthsKeepsEveryBoneOfRandomFigures) {
                 EXPECT_EQ(f[v].y, static_cast<float>(a[v].y + (double{b[v].y} - a[v].y) * s));
                 if (v == 0)
                     continue;
-                const double la = Length(a[parent[v]], a[v]), lb = Length(b[parent[v]], b[v]);
-                EXPECT_NEAR(Length(f[parent[v]], f[v]), la + (lb - la) * s,
-                            Rounding(f[parent[v]], f[v]) + Rounding(a[parent[v]], a[v]) +
-                                Rounding(b[parent[v]], b[v]))
+                const double la = BoneLength(a[parent[v]], a[v]),
+                             lb = BoneLength(b[parent[v]], b[v]);
+                EXPECT_NEAR(BoneLength(f[parent[v]], f[v]), la + (lb - la) * s,
+                            LengthRounding(f[parent[v]], f[v]) +
+                                LengthRounding(a[parent[v]], a[v]) +
+                                LengthRounding(b[parent[v]], b[v]))
                     << "trial " << trial << " bone to " << v;
             }
         }
@@ -225,7 +219,8 @@ TEST(Tween, KeepLengthsOnTheGameFigureTurnedAsAWhole) {
             for (size_t i = 0; i + 1 < bones.size(); i += 2) {
                 const size_t u = static_cast<size_t>(bones[i] - 1),
                              v = static_cast<size_t>(bones[i + 1] - 1);
-                EXPECT_NEAR(Length(d.frames[k][u], d.frames[k][v]), Length(a[u], a[v]), 1e-5)
+                EXPECT_NEAR(BoneLength(d.frames[k][u], d.frames[k][v]), BoneLength(a[u], a[v]),
+                            1e-5)
                     << "trial " << trial << " frame " << k << " bone " << u << "-" << v;
             }
     }

@@ -11,6 +11,7 @@
 #include "forms/ImageView.h"
 #include "forms/TfrmInBetween.h"
 #include "forms/UserSettings.h"
+#include "view/Posing.h"
 #include "view/Projection.h"
 
 #include <QAction>
@@ -77,15 +78,6 @@ protected:
     }
 };
 
-std::string OtherSide(std::string_view name) {
-    std::string other(name);
-    if (const size_t at = other.find("Left"); at != std::string::npos)
-        return other.replace(at, 4, "Right");
-    if (const size_t at = other.find("Right"); at != std::string::npos)
-        return other.replace(at, 5, "Left");
-    return {};
-}
-
 TEST_F(PosingTools, FlipMirrorsTheSelectionOrTheWholeFrameAboutTheMiddleOfItsXRange) {
     openGrid(2);
     main().trcFrame->setValue(1);
@@ -116,13 +108,18 @@ TEST_F(PosingTools, SwapSidesExchangesXAndZOfEveryLeftRightPairAndOnlyFor20Point
     openGrid(2);
     const Points before = PointsOf(state.document);
     key(Qt::Key_S);
+    // Each point's partner by the name pairs (tested against the names in
+    // the core); a point in no pair is its own.
+    std::vector<size_t> partner(pointNames.size());
+    for (size_t i = 0; i < partner.size(); ++i)
+        partner[i] = i;
+    for (const auto& [a, b] : SidePairs()) {
+        partner[static_cast<size_t>(a)] = static_cast<size_t>(b);
+        partner[static_cast<size_t>(b)] = static_cast<size_t>(a);
+    }
     int pairs = 0;
     for (size_t i = 0; i < pointNames.size(); ++i) {
-        const std::string other = OtherSide(pointNames[i]);
-        size_t j = i;
-        for (size_t k = 0; k < pointNames.size(); ++k)
-            if (!other.empty() && pointNames[k] == other)
-                j = k;
+        const size_t j = partner[i];
         pairs += j != i;
         const threeval& p = frame(0)[i];
         EXPECT_EQ(p.x, before[0][j][0]) << pointNames[i];

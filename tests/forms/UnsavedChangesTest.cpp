@@ -217,7 +217,7 @@ TEST_F(FirstStart, OpensNothingWhetherOrNotTheSkeletonOpens) {
         QFile::remove("backup.qfc");
         if (!skeleton)
             QFile::remove(Q(gamePath("objects/trovak.qf")));
-        const std::string kick = ReadFile(gamePath("anims/wave.qfa"));
+        const std::string wave = ReadFile(gamePath("anims/wave.qfa"));
         forms = Forms{};
         state = MainState{};
         prompts.log.clear();
@@ -230,7 +230,7 @@ TEST_F(FirstStart, OpensNothingWhetherOrNotTheSkeletonOpens) {
         // Ctrl+S does nothing: no question, no file written.
         QTest::keyClick(&main(), Qt::Key_S, Qt::ControlModifier);
         EXPECT_TRUE(prompts.texts(Kind::Question).empty());
-        EXPECT_EQ(ReadFile(gamePath("anims/wave.qfa")), kick);
+        EXPECT_EQ(ReadFile(gamePath("anims/wave.qfa")), wave);
     }
 }
 

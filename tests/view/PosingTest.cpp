@@ -7,6 +7,8 @@
 #include "document/NameTables.h"
 #include "view/Projection.h"
 
+#include "support/BoneLengths.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -29,17 +31,8 @@ const std::vector<int32_t> kFigureBones = {1,  4,  4,  5,  2,  3,  3,  6,  5,  6
                                            7,  7,  8,  8,  10, 7,  11, 10, 9,  11, 9,  9, 12,
                                            10, 13, 13, 16, 11, 14, 14, 15, 15, 19, 16, 20};
 
-double Length(const threeval& a, const threeval& b) {
-    const double dx = double{b.x} - a.x, dy = double{b.y} - a.y, dz = double{b.z} - a.z;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
-// A few units in the last place of the largest coordinate of the bone.
-double Rounding(const threeval& a, const threeval& b) {
-    const double largest = std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(a.z), std::fabs(b.x),
-                                     std::fabs(b.y), std::fabs(b.z), 1.0f});
-    return 4 * largest * std::numeric_limits<float>::epsilon();
-}
+using test::BoneLength;
+using test::LengthRounding;
 
 bool SameBits(const Frame& a, const Frame& b) {
     if (a.size() != b.size())
@@ -182,8 +175,8 @@ TEST(LimbDrag, KeepsEveryBoneLengthOnGeneratedFigures) {
             for (size_t i = 0; i + 1 < bones.size(); i += 2) {
                 const size_t a = static_cast<size_t>(bones[i] - 1),
                              b = static_cast<size_t>(bones[i + 1] - 1);
-                EXPECT_NEAR(Length(f[a], f[b]), Length(frame[a], frame[b]),
-                            Rounding(f[a], f[b]) + Rounding(frame[a], frame[b]))
+                EXPECT_NEAR(BoneLength(f[a], f[b]), BoneLength(frame[a], frame[b]),
+                            LengthRounding(f[a], f[b]) + LengthRounding(frame[a], frame[b]))
                     << name << " bone " << a << "-" << b;
             }
             const std::vector<int32_t> beyond = PointsBeyond(g, v);
