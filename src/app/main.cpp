@@ -3,13 +3,13 @@
 
 #include "forms/Forms.h"
 #include "forms/QtPrompts.h"
+#include "forms/UserPlaces.h"
 #include "platform/Memory.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 
 #include <QApplication>
 #include <QSessionManager>
-#include <QStandardPaths>
 #include <QTimer>
 
 namespace {
@@ -45,9 +45,8 @@ int main(int argc, char** argv) {
     Application app(argc, argv, prompts);
     app.setQuitOnLastWindowClosed(false); // the main window's close ends the program
     // Unsaved changes are journalled per user, never in the game folder.
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    if (!data.isEmpty())
-        state.recoveryDir = qfa::FromFsPath(data + "/recovery");
+    if (const QString recovery = qfa::DefaultRecoveryDir(); !recovery.isEmpty())
+        state.recoveryDir = qfa::FromFsPath(recovery);
     qfa::Forms forms = qfa::CreateForms(state, prompts);
     prompts.mainWindow = forms.frmMain.get();
     qfa::TfrmMain* main = forms.frmMain.get();

@@ -4,10 +4,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
-#include <QSettings>
 #include <QStandardPaths>
 
 #include <functional>
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <shlwapi.h>
+
+#include <string>
+#endif
 
 namespace qfa {
 
@@ -64,9 +74,17 @@ bool HasDesktopHandler(const QStringList& mimeTypes, const QStringList& applicat
 
 bool DesktopCanOpen(const QString& path) {
 #ifdef _WIN32
+    // The command the shell's "open" verb runs for the file's type, as the
+    // registry's file associations give it (the user's before the machine's).
     const QString suffix = QFileInfo(path).suffix();
-    const QSettings type("HKEY_CLASSES_ROOT\\." + suffix, QSettings::NativeFormat);
-    return !suffix.isEmpty() && !type.value("Default").toString().isEmpty();
+    if (suffix.isEmpty())
+        return false;
+    const std::wstring extension = (QLatin1Char('.') + suffix).toStdWString();
+    std::wstring command(4096, L'\0');
+    DWORD size = static_cast<DWORD>(command.size());
+    const HRESULT result = AssocQueryStringW(ASSOCF_INIT_IGNOREUNKNOWN, ASSOCSTR_COMMAND,
+                                             extension.c_str(), L"open", command.data(), &size);
+    return result == S_OK && command[0] != L'\0';
 #else
     const QMimeType mime = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension);
     if (mime.isDefault())

@@ -1,9 +1,10 @@
 #include "forms/UserSettings.h"
 
+#include "forms/UserPlaces.h"
+
 #include "view/Scene.h"
 
 #include <QSettings>
-#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -12,8 +13,7 @@ namespace qfa {
 namespace {
 
 QString& SettingsFile() {
-    static QString file = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                          "/QFA editor/editor.ini";
+    static QString file = DefaultUserSettingsFile();
     return file;
 }
 

@@ -4,6 +4,7 @@
 #include "document/TextFormat.h"
 #include "platform/Errors.h"
 #include "platform/LittleEndian.h"
+#include "support/SystemWords.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@ namespace qfa {
 namespace {
 
 using test::Hex;
+using test::NoSuchFileWords;
 using test::P;
 using test::WorkedArchive;
 
@@ -209,7 +211,7 @@ TEST(BackupReader, FromFileReportsAnArchiveItCannotRead) {
         std::string path;
         std::string text;
     } cases[] = {
-        {missing, "Could not read '" + missing + "': No such file or directory"},
+        {missing, "Could not read '" + missing + "': " + NoSuchFileWords()},
         {dir.path("folder"), "Could not read '" + dir.path("folder") + "': it is a folder"},
     };
     for (const Case& c : cases) {

@@ -4,6 +4,7 @@
 #include "document/TextFormat.h"
 #include "platform/Errors.h"
 #include "platform/Paths.h"
+#include "support/SystemWords.h"
 #include "support/TempDir.h"
 
 #include <QFile>
@@ -19,6 +20,7 @@
 namespace qfa {
 namespace {
 
+using test::NoSuchFileWords;
 using test::P;
 using test::ReadFile;
 using test::TempDir;
@@ -109,7 +111,7 @@ TEST(BackupRestore, WhatStopsTheWholeRestoreIsOneErrorAndNothingIsWritten) {
         std::string error;
     } cases[] = {
         {"no archive", std::nullopt, std::nullopt,
-         "Could not read '" + game.archive + "': No such file or directory"},
+         "Could not read '" + game.archive + "': " + NoSuchFileWords()},
         {"a damaged table", test::Hex("FC000000") + test::WorkedArchive().substr(4), std::nullopt,
          "Could not restore from '" + game.archive +
              "': the backup archive's offset table is damaged: its first offset (252) points "

@@ -1,6 +1,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "platform/Paths.h"
+#include "support/SystemWords.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -18,6 +19,7 @@
 namespace qfa {
 namespace {
 
+using test::ErrnoWords;
 using test::ReadFile;
 using test::TempDir;
 
@@ -44,11 +46,10 @@ TEST(AtomicFile, AFailedWriteOrSyncKeepsTheOldFileAndNamesThePlatformsReason) {
     struct Case {
         const char* name;
         FileFault fault;
-        const char* reason;
+        int reason; // the errno whose words the message gives
     } cases[] = {
         {"no room at the first write",
-         [](FileStep step, size_t&) { return step == FileStep::Write ? ENOSPC : 0; },
-         "No space left on device"},
+         [](FileStep step, size_t&) { return step == FileStep::Write ? ENOSPC : 0; }, ENOSPC},
         {"no room after a short write",
          [calls = 0](FileStep step, size_t& bytes) mutable {
              if (step != FileStep::Write)
@@ -56,9 +57,9 @@ TEST(AtomicFile, AFailedWriteOrSyncKeepsTheOldFileAndNamesThePlatformsReason) {
              bytes = 100;
              return ++calls > 3 ? ENOSPC : 0;
          },
-         "No space left on device"},
+         ENOSPC},
         {"the sync fails", [](FileStep step, size_t&) { return step == FileStep::Sync ? EIO : 0; },
-         "Input/output error"},
+         EIO},
     };
     for (const Case& c : cases) {
         for (const size_t size : {size_t{11000}, size_t{40000}}) {
@@ -69,7 +70,8 @@ TEST(AtomicFile, AFailedWriteOrSyncKeepsTheOldFileAndNamesThePlatformsReason) {
                 WriteFileAtomically(target, Data(size));
                 ADD_FAILURE() << c.name << ": no error";
             } catch (const FileError& e) {
-                EXPECT_EQ(e.text(), "Could not write '" + target + "': " + c.reason) << c.name;
+                EXPECT_EQ(e.text(), "Could not write '" + target + "': " + ErrnoWords(c.reason))
+                    << c.name;
             }
             EXPECT_EQ(ReadFile(target), "old") << c.name << ", " << size << " bytes";
             EXPECT_EQ(Names(dir.path()), QStringList{"walk.qfa"}) << c.name;
@@ -108,7 +110,7 @@ TEST(AtomicFile, AFullDiskKeepsTheOldFileAndSaysThereIsNoSpace) {
             WriteFileAtomically(target, Data(size));
             ADD_FAILURE() << size << " bytes: no error";
         } catch (const FileError& e) {
-            EXPECT_EQ(e.text(), "Could not write '" + target + "': No space left on device")
+            EXPECT_EQ(e.text(), "Could not write '" + target + "': " + ErrnoWords(ENOSPC))
                 << size << " bytes";
         }
         EXPECT_EQ(ReadFile(target), "old") << size << " bytes";
@@ -195,7 +197,7 @@ TEST(AtomicFileSet, EveryFileOrNone) {
                 ADD_FAILURE() << "no error";
             } catch (const FileError& e) {
                 EXPECT_EQ(e.text(),
-                          "Could not write '" + dir.path("w-3.png") + "': No space left on device");
+                          "Could not write '" + dir.path("w-3.png") + "': " + ErrnoWords(ENOSPC));
             }
         }
         EXPECT_EQ(Names(dir.path()), (QStringList{"w-1.png", "w-4.png"}));

@@ -1,6 +1,8 @@
 #include "document/GameCheck.h"
 #include "document/TextFormat.h"
 #include "platform/Errors.h"
+#include "platform/Paths.h"
+#include "support/SystemWords.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 namespace qfa {
 namespace {
 
+using test::NoSuchFileWords;
 using test::TempDir;
 
 // A frame of n points in the writer's animation layout (labels 1..n, x = i).
@@ -324,10 +327,10 @@ TEST(GameCheck, ChecksTheSkeletonThePicturesAndEveryEntryOnce) {
               10u); // trovak, 3 pictures, box, none, x, walk, run, anims/../objects/box
     EXPECT_EQ(Shown(result.findings),
               "trovak-gfx/noga.bmp:0: error: not a bitmap\n" + list +
-                  ":3: error: entry 2 is empty: its menu item opens no file\n"
-                  "objects/none.qf:0: error: Could not open file! (No such file or directory)\n"
-                  "objects/x:0: error: Could not open file! (No such file or directory)\n" +
-                  list +
+                  ":3: error: entry 2 is empty: its menu item opens no file\n" +
+                  ToNativeSeparators("objects/none.qf") + ":0: error: Could not open file! (" +
+                  NoSuchFileWords() + ")\n" + ToNativeSeparators("objects/x") +
+                  ":0: error: Could not open file! (" + NoSuchFileWords() + ")\n" + list +
                   ":10: error: entry 9 '../../outside.qfa' leads outside the game folder: "
                   "the editor does not open it\n" +
                   list +
@@ -347,7 +350,7 @@ TEST(GameCheck, ChecksTheSkeletonThePicturesAndEveryEntryOnce) {
     EXPECT_EQ(noList.filesChecked, 4u);
     ASSERT_EQ(noList.findings.size(), 2u);
     EXPECT_EQ(noList.findings[1].file, dir.path("missing.txt"));
-    EXPECT_EQ(noList.findings[1].message, "Could not open file! (No such file or directory)");
+    EXPECT_EQ(noList.findings[1].message, "Could not open file! (" + NoSuchFileWords() + ")");
 }
 
 } // namespace

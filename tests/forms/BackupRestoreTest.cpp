@@ -5,6 +5,8 @@
 
 #include "forms/ImageView.h"
 #include "platform/Paths.h"
+#include "platform/Text.h"
+#include "support/SystemWords.h"
 
 #include <cerrno>
 
@@ -133,7 +135,7 @@ TEST_F(BackupGame, TheFirstStartArchivesEveryAnimationWhileTheWaitWindowShows) {
 
     EXPECT_EQ(ReadFile("backup.qfc"), kPairArchive);
     EXPECT_EQ(prompts.texts(Kind::Message),
-              std::vector<QString>{CouldNotOpen("anims/gone.qfa", SystemReason(ENOENT))});
+              std::vector<QString>{CouldNotOpen("anims/gone.qfa", NoSuchFileReason())});
     EXPECT_TRUE(prompts.texts(Kind::Error).empty());
     // pair.qfa, gone.qfa, the document emptied after the backup (no file is
     // open), then the skeleton.
@@ -183,7 +185,7 @@ TEST_F(BackupGame, AnArchiveThatCannotBeWrittenIsReportedAndLeavesNothing) {
     }
     const auto messages = prompts.texts(Kind::Message);
     ASSERT_EQ(messages.size(), 2u); // the missing gone.qfa, then the archive
-    EXPECT_EQ(messages[0], CouldNotOpen("anims/gone.qfa", SystemReason(ENOENT)));
+    EXPECT_EQ(messages[0], CouldNotOpen("anims/gone.qfa", NoSuchFileReason()));
     EXPECT_TRUE(messages[1].contains("backup.qfc")) << messages[1].toStdString();
     EXPECT_TRUE(prompts.texts(Kind::Error).empty());
     EXPECT_FALSE(Exists("backup.qfc"));
@@ -207,7 +209,7 @@ TEST_F(BackupGame, AGameFileWithABadWordIsArchivedAsFarAsItReadsThenStartUpStops
               std::vector<QString>{"'x1.5' is not a valid floating point value\n" +
                                    Q(ToNativeSeparators("anims/pair.qfa")) + ", line 2"});
     EXPECT_EQ(prompts.texts(Kind::Message),
-              std::vector<QString>{CouldNotOpen("anims/gone.qfa", SystemReason(ENOENT))});
+              std::vector<QString>{CouldNotOpen("anims/gone.qfa", NoSuchFileReason())});
     EXPECT_FALSE(forms.frmMessage->isVisible());
     // The error ends start-up there, as any start-up error does: no skeleton
     // bones, no restore list; the archive is whole, so the next start is normal.
@@ -461,11 +463,11 @@ TEST_F(Restore, ADamagedOrMissingArchiveRestoresOnlyWholeRecordsAndListsTheRest)
         std::optional<std::string> archive; // nothing: no archive at all
         bool pairRestored;
         bool goneRestored;
-        const char* reason; // a word of the reason given for the entries not restored
+        std::string reason; // a word of the reason given for the entries not restored
         bool wholeArchive;  // one message for the archive, not a line per entry
     };
     const std::vector<Case> cases = {
-        {"no archive", std::nullopt, false, false, "No such file or directory", true},
+        {"no archive", std::nullopt, false, false, test::NoSuchFileWords(), true},
         {"an empty archive", std::string(), false, false, "no record", false},
         {"cut inside record 1", kPairArchive.substr(0, 75), true, false, "damaged", false},
         {"cut inside record 0", kPairArchive.substr(0, 60), false, false, "damaged", false},
@@ -490,7 +492,7 @@ TEST_F(Restore, ADamagedOrMissingArchiveRestoresOnlyWholeRecordsAndListsTheRest)
         const auto messages = prompts.texts(Kind::Message);
         ASSERT_EQ(messages.size(), 1u);
         const QString& m = messages[0];
-        EXPECT_TRUE(m.contains(c.reason)) << m.toStdString();
+        EXPECT_TRUE(m.contains(DecodeText(c.reason))) << m.toStdString();
         if (c.wholeArchive) {
             EXPECT_TRUE(m.contains("'backup.qfc'")) << m.toStdString();
             EXPECT_EQ(m.count('\n'), 0) << m.toStdString();

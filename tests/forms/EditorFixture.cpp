@@ -4,6 +4,8 @@
 #include "forms/UserSettings.h"
 #include "platform/Conversions.h"
 #include "platform/Paths.h"
+#include "platform/Text.h"
+#include "support/SystemWords.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -31,8 +33,8 @@ std::map<QString, std::string> FolderBytes(const std::string& folder) {
     return files;
 }
 
-QString SystemReason(int code) {
-    return QString::fromLocal8Bit(std::strerror(code));
+QString NoSuchFileReason() {
+    return DecodeText(NoSuchFileWords());
 }
 
 std::string FigureFrame(float offset) {

@@ -45,8 +45,9 @@ QPoint GridPixel(int i, int k = 0);
 QString CouldNotOpen(std::string_view shownPath, const QString& reason);
 // Every file under a folder, by its path, with its bytes.
 std::map<QString, std::string> FolderBytes(const std::string& folder);
-// The platform's own words for an error code ("No such file or directory").
-QString SystemReason(int code);
+// The system's own words for a file that does not exist, as the platform gives
+// them ("No such file or directory" on Linux).
+QString NoSuchFileReason();
 
 class EditorFixture : public ::testing::Test {
 protected:

@@ -248,7 +248,7 @@ TEST_F(Files, OtherRunsTheOpenDialogAndLoadsWhatIsChosen) {
         // Nothing of it was read: no file is open.
         {"a name that does not exist",
          gamePath("anims/nothing.qfa"),
-         {CouldNotOpen("anims/nothing.qfa", SystemReason(ENOENT))},
+         {CouldNotOpen("anims/nothing.qfa", NoSuchFileReason())},
          ""},
     };
     for (const Case& c : cases) {
@@ -423,7 +423,7 @@ TEST_F(Files, AFailedOpenShowsNoFileAndBringsListAndTrackBarInStep) {
     prompts.log.clear();
     open("anims/nothing.qfa");
     EXPECT_EQ(prompts.texts(Kind::Message),
-              std::vector<QString>{CouldNotOpen("anims/nothing.qfa", SystemReason(ENOENT))});
+              std::vector<QString>{CouldNotOpen("anims/nothing.qfa", NoSuchFileReason())});
     EXPECT_EQ(prompts.log.size(), 1u);
     // Nothing of the file was read: no file is named, and nothing can be saved
     // (Save As would write a file holding only ENDFILE).

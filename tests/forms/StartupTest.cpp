@@ -185,7 +185,7 @@ TEST_F(Startup, AMissingSkeletonSaysSoOnceAndStartUpGoesOn) {
     QFile::remove(ToFsPath(gamePath("objects/trovak.qf")));
     start();
     EXPECT_EQ(prompts.texts(Kind::Message),
-              std::vector<QString>{CouldNotOpen("objects/trovak.qf", SystemReason(ENOENT))});
+              std::vector<QString>{CouldNotOpen("objects/trovak.qf", NoSuchFileReason())});
     EXPECT_TRUE(prompts.texts(Kind::Error).empty());
     EXPECT_EQ(forms.frmRestore->chkFiles->count(), 2);
 }

@@ -1,6 +1,7 @@
 // qfatool backup, run as a separate process.
 
 #include "Qfatool.h"
+#include "support/SystemWords.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 namespace qfa {
 namespace {
 
+using test::NoSuchFileWords;
 using test::Qfatool;
 using test::ReadFile;
 using test::TempDir;
@@ -105,7 +107,7 @@ TEST(BackupCommand, Failures) {
         {{"extract", game.archive, "-1", out},
          "qfatool backup extract: K must be a record number counted from 0, not '-1'\n"},
         {{"extract", game.dir.path("none.qfc"), "0", out},
-         "Could not read '" + game.dir.path("none.qfc") + "': No such file or directory\n"},
+         "Could not read '" + game.dir.path("none.qfc") + "': " + NoSuchFileWords() + "\n"},
         {{"list", game.dir.write("short.qfc", "\x09")},
          game.dir.path("short.qfc") +
              ": the backup archive is too short for its offset table (1 bytes)\n"},

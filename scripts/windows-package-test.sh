@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Tries the Windows package as a user would, on a clean Wine prefix with
+# nothing of the build on its path:
+#
+#   scripts/windows-package-test.sh ZIP     (run by scripts/windows.sh --package)
+#
+# 1. unpacks ZIP into an empty folder;
+# 2. qfatool.exe check on a copy of the demo game must exit 0;
+# 3. qfaeditor.exe, started in the game's folder on a virtual X display with
+#    Qt's real "windows" platform plugin, must show its window and read the
+#    whole game: its first start makes the backup of every game file.
+# The screenshot of the window is left in BUILD/package-editor.png.
+set -euo pipefail
+
+zip=$(realpath "$1")
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+out=$(dirname "$zip")
+WINE=/usr/lib/wine/wine64
+WINESERVER=/usr/lib/wine/wineserver
+
+work=$(mktemp -d /tmp/qfa-package-test.XXXXXX)
+xvfb=""
+cleanup() {
+    WINEPREFIX=$work/prefix "$WINESERVER" -k 2>/dev/null || true
+    [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Nothing of the build reaches the programs: a new prefix, no WINEPATH.
+unset WINEPATH WINEQT_QPA_PLATFORM WINEQT_QPA_FONTDIR
+export WINEPREFIX=$work/prefix WINEDEBUG=-all
+mkdir -p "$work/unpacked"
+unzip -q "$zip" -d "$work/unpacked"
+app=$(echo "$work"/unpacked/*/)
+app=${app%/}
+
+game=$work/game
+mkdir -p "$game"
+cp -r "$root"/demo/objects "$root"/demo/anims "$root"/demo/trovak-gfx "$root"/demo/data "$game"/
+printf '%s\r\n%s' "Z:${game//\//\\}\\" "english" >"$game/options.ini"
+
+echo "== setting up a clean Wine prefix"
+"$WINE" wineboot -i </dev/null >/dev/null 2>&1 || true
+
+echo "== qfatool.exe check on the demo game"
+wgame="Z:${game//\//\\}"
+"$WINE" "$app/qfatool.exe" check "$wgame" "$wgame\\data\\files.txt"
+echo "qfatool.exe check: exit 0"
+
+echo "== qfaeditor.exe on the windows platform"
+display=:$((90 + RANDOM % 9))
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+sleep 2
+export DISPLAY=$display
+# Qt says which platform plugin it loads.
+(cd "$game" && WINEQT_DEBUG_PLUGINS=1 "$WINE" "$app/qfaeditor.exe" </dev/null >"$work/editor.log" 2>&1) &
+editor=$!
+shown=""
+for _ in $(seq 1 120); do
+    if xdotool search --name "^QFA editor" >/dev/null 2>&1 && [[ -f $game/backup.qfc ]]; then
+        shown=yes
+        break
+    fi
+    sleep 1
+done
+sleep 3
+import -window root "$out/package-editor.png" 2>/dev/null || true
+"$WINESERVER" -k 2>/dev/null || true
+wait "$editor" 2>/dev/null || true
+
+grep -q 'qwindows' "$work/editor.log" || {
+    echo "FAILED: the editor did not load the windows platform plugin" >&2
+    tail -20 "$work/editor.log" >&2
+    exit 1
+}
+if [[ -z $shown ]]; then
+    echo "FAILED: no editor window with a backup of the game within 2 minutes" >&2
+    tail -20 "$work/editor.log" >&2
+    exit 1
+fi
+echo "qfaeditor.exe: window shown on the windows platform, backup.qfc made ($(stat -c %s "$game/backup.qfc") bytes)"
+echo "screenshot: $out/package-editor.png"

@@ -1,0 +1,162 @@
+// What only Windows does with the editor's windows and per-user files: the
+// taskbar, the help viewer found through the registry's file associations, and
+// the per-user folders under %LOCALAPPDATA%.
+
+#ifdef _WIN32
+
+#include "ScriptedPrompts.h"
+#include "forms/DesktopHandlers.h"
+#include "forms/Forms.h"
+#include "forms/QtPrompts.h"
+#include "forms/TfrmMain.h"
+#include "forms/TfrmMessage.h"
+#include "forms/TfrmRestore.h"
+#include "forms/UserPlaces.h"
+#include "platform/Paths.h"
+#include "support/TempDir.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QSettings>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdio>
+
+namespace qfa::test {
+
+namespace {
+
+// Whether Windows gives a top-level window a button in the taskbar: a visible
+// window that nobody owns and that is no tool window, or one that asks for a
+// button.
+bool HasTaskbarButton(QWidget& widget) {
+    const HWND window = reinterpret_cast<HWND>(widget.winId());
+    const LONG_PTR style = GetWindowLongPtrW(window, GWL_EXSTYLE);
+    if (!IsWindowVisible(window))
+        return false;
+    if (style & WS_EX_APPWINDOW)
+        return true;
+    return GetWindow(window, GW_OWNER) == nullptr && !(style & WS_EX_TOOLWINDOW);
+}
+
+} // namespace
+
+// What the tests below need of Qt's own "windows" platform (the tests' other
+// windows are offscreen, where nothing reaches the desktop):
+//   taskbar: shows the four windows and prints which have a taskbar button;
+//   open PATH: opens PATH with the desktop's program for it, as Help does.
+int RunDesktopChild(const QStringList& arguments) {
+    if (arguments.value(2) == "open") {
+        QtPrompts prompts;
+        std::printf("opened %d\n", prompts.openWithDesktop(arguments.value(3)));
+        return 0;
+    }
+    MainState state;
+    ScriptedPrompts prompts;
+    Forms forms = CreateForms(state, prompts);
+    forms.frmMain->show();
+    forms.frmMessage->show();
+    forms.frmRestore->show();
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    std::printf("platform %s\n", qPrintable(QGuiApplication::platformName()));
+    std::printf("main %d\n", HasTaskbarButton(*forms.frmMain));
+    std::printf("message %d\n", HasTaskbarButton(*forms.frmMessage));
+    std::printf("restore %d\n", HasTaskbarButton(*forms.frmRestore));
+    std::fflush(stdout);
+    return 0;
+}
+
+namespace {
+
+// This test program again, on the windows platform; its output lines. Wine
+// draws real windows on an X display: scripts/windows.sh gives one.
+QStringList DesktopChild(const QStringList& arguments) {
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "windows");
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                QStringList{"--desktop-child"} + arguments);
+    if (!child.waitForFinished(60000) || child.exitCode() != 0) {
+        ADD_FAILURE() << child.readAllStandardError().toStdString();
+        return {};
+    }
+    return QString::fromLocal8Bit(child.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
+TEST(WindowsDesktop, TheMainWindowAloneHasATaskbarButton) {
+    EXPECT_EQ(DesktopChild({"taskbar"}),
+              (QStringList{"platform windows", "main 1", "message 0", "restore 0"}));
+}
+
+// A file type of the test's own in the user's part of the registry
+// (HKEY_CURRENT_USER\Software\Classes), removed again afterwards; its "open"
+// command runs `command`.
+class RegisteredType {
+public:
+    RegisteredType(const QString& extension, const QString& command)
+        : extension_(extension),
+          classes_("HKEY_CURRENT_USER\\Software\\Classes", QSettings::NativeFormat) {
+        classes_.setValue(extension_ + "/.", kProgId);
+        classes_.setValue(QString(kProgId) + "/shell/open/command/.", command);
+        classes_.sync();
+    }
+    ~RegisteredType() {
+        classes_.remove(extension_);
+        classes_.remove(kProgId);
+        classes_.sync();
+    }
+
+private:
+    static constexpr const char* kProgId = "QfaEditorTest.Viewer";
+    QString extension_;
+    QSettings classes_;
+};
+
+TEST(WindowsDesktop, HelpFindsTheCHMViewerTheRegistryNamesAndStartsIt) {
+    TempDir dir;
+    const QString chm = ToFsPath(dir.write("help.chm", "ITSF"));
+    const QString marker = ToFsPath(dir.path("viewer ran.txt"));
+    // Nothing is registered for a type nobody knows.
+    EXPECT_FALSE(DesktopCanOpen(ToFsPath(dir.write("help.qfanothing", ""))));
+    {
+        // A fake viewer: cmd.exe writes the file it was given into the marker.
+        const RegisteredType viewer(".chm", "\"" +
+                                                QDir::toNativeSeparators(qEnvironmentVariable(
+                                                    "ComSpec", "C:\\windows\\system32\\cmd.exe")) +
+                                                "\" /c echo %1> \"" +
+                                                QDir::toNativeSeparators(marker) + "\"");
+        EXPECT_TRUE(DesktopCanOpen(chm));
+        ASSERT_EQ(DesktopChild({"open", chm}), QStringList{"opened 1"});
+        for (int i = 0; i < 300 && !QFile::exists(marker); ++i)
+            QThread::msleep(100);
+        QFile written(marker);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << "the registered viewer did not run";
+        EXPECT_TRUE(QString::fromLocal8Bit(written.readAll())
+                        .contains(QDir::toNativeSeparators(chm), Qt::CaseInsensitive));
+    }
+}
+
+TEST(WindowsDesktop, PerUserSettingsAndTheRecoveryJournalLiveUnderLocalAppData) {
+    const QString local = QDir::fromNativeSeparators(qEnvironmentVariable("LOCALAPPDATA"));
+    ASSERT_FALSE(local.isEmpty());
+    for (const QString& path : {DefaultUserSettingsFile(), DefaultRecoveryDir()}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_TRUE(QDir::fromNativeSeparators(path).startsWith(local + "/", Qt::CaseInsensitive));
+    }
+}
+
+} // namespace
+} // namespace qfa::test
+
+#endif
