@@ -33,12 +33,32 @@ int32_t Clamp(int64_t pixel) {
     return static_cast<int32_t>(std::clamp(pixel, -kFar, kFar));
 }
 
-float Unscaled(int64_t pixels) {
-    const double units = static_cast<double>(pixels) * kUnitsPerPixel;
+float Unscaled(int64_t pixels, double unitsPerPixel) {
+    const double units = static_cast<double>(pixels) * unitsPerPixel;
     return static_cast<float>(units);
 }
 
 } // namespace
+
+double ZoomFactor(int32_t step) {
+    // 2^(1/4), 2^(2/4) and 2^(3/4) as constants, so that every platform's
+    // pictures agree to the pixel (exp2 may differ in its last bit).
+    static constexpr double kQuarterPowers[4] = {1.0, 1.189207115002721, 1.4142135623730951,
+                                                 1.681792830507429};
+    const int32_t k = std::clamp(step, kMinZoomStep, kMaxZoomStep);
+    const int32_t whole = k >= 0 ? k / 4 : -((-k + 3) / 4); // floor(k / 4)
+    return std::ldexp(kQuarterPowers[k - 4 * whole], whole);
+}
+
+double PixelsPerUnit(const ViewState& view) {
+    return static_cast<double>(kPixelsPerUnit) * ZoomFactor(view.zoomStep);
+}
+
+double UnitsPerPixel(const ViewState& view) {
+    // 0.04 itself at 100 %, and 0.04 halved or doubled exactly at every power
+    // of two, as the plain mapping had it.
+    return kUnitsPerPixel / ZoomFactor(view.zoomStep);
+}
 
 ScreenPoint PlaneToScreen(float a, float b, const ViewState& view) {
     // A NaN coordinate is drawn at 0, where the user can see and drag it.
@@ -48,8 +68,9 @@ ScreenPoint PlaneToScreen(float a, float b, const ViewState& view) {
         b = 0;
     // Separate statements so that no multiply-add is fused: 25 * x is exact in
     // double and the sum rounds once, the same on every compiler.
-    const double scaledX = static_cast<double>(kPixelsPerUnit) * a;
-    const double scaledZ = static_cast<double>(kPixelsPerUnit) * b;
+    const double scale = PixelsPerUnit(view);
+    const double scaledX = scale * a;
+    const double scaledZ = scale * b;
     const int64_t px = Truncate(scaledX + static_cast<double>(kOriginFromRight));
     const int64_t pz = Truncate(scaledZ + static_cast<double>(kOriginFromBottom));
     return {Clamp(int64_t{view.width} - px + view.viewOffsetX),
@@ -68,8 +89,9 @@ ScreenPoint FramePointToScreen(const Document& document, const ViewState& view, 
 }
 
 std::pair<float, float> ScreenToPlane(int32_t sx, int32_t sy, const ViewState& view) {
-    return {Unscaled(int64_t{view.width} - sx + view.viewOffsetX - 120),
-            Unscaled(int64_t{view.height} - sy - view.viewOffsetY - 40)};
+    const double unitsPerPixel = UnitsPerPixel(view);
+    return {Unscaled(int64_t{view.width} - sx + view.viewOffsetX - 120, unitsPerPixel),
+            Unscaled(int64_t{view.height} - sy - view.viewOffsetY - 40, unitsPerPixel)};
 }
 
 const Frame& ShownFrame(const Document& document) {
