@@ -41,11 +41,14 @@ void TfrmMain::buildZoom() {
         return action;
     };
     // "+" is a shifted key on many keyboards: Ctrl with the key that bears it
-    // works too, as does the keypad's.
+    // works too, as do the keypad's "+" and "-".
     actZoomIn = add({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal),
-                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Equal)},
+                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Equal),
+                     QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Plus)},
                     &TfrmMain::ZoomInClick);
-    actZoomOut = add({QKeySequence(Qt::CTRL | Qt::Key_Minus)}, &TfrmMain::ZoomOutClick);
+    actZoomOut = add({QKeySequence(Qt::CTRL | Qt::Key_Minus),
+                      QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Minus)},
+                     &TfrmMain::ZoomOutClick);
     actZoomReset = add({QKeySequence(Qt::CTRL | Qt::Key_0)}, &TfrmMain::ZoomResetClick);
     actFit = add({QKeySequence(Qt::Key_F)}, &TfrmMain::FitClick);
     for (QAction* action : {actZoomIn, actZoomOut, actZoomReset, actFit})

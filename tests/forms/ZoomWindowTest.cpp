@@ -172,6 +172,10 @@ TEST_F(ZoomWindow, TheKeysZoomAboutTheMiddleResetAndFitWhereverTheFocusIs) {
     EXPECT_EQ(zoomShown(), "141 %");
     key(Qt::Key_Minus, Qt::ControlModifier);
     EXPECT_EQ(zoomShown(), "119 %");
+    key(Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
+    EXPECT_EQ(zoomShown(), "141 %");
+    key(Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier);
+    EXPECT_EQ(zoomShown(), "119 %");
     w.lstItems->setFocus();
     key(Qt::Key_0, Qt::ControlModifier);
     EXPECT_EQ(zoomShown(), "100 %");
