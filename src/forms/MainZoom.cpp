@@ -82,6 +82,8 @@ void TfrmMain::ZoomTo(int step, ScreenPoint about) {
 }
 
 void TfrmMain::imgMainWheel(int angleDelta, int X, int Y) {
+    if (state_.gesture.mouseButtonDown)
+        return; // not even a part of a notch: no step is owed after the release
     const int steps = WheelSteps(wheelPending_, angleDelta);
     if (steps != 0)
         ZoomTo(state_.view.zoomStep + steps, {X, Y});

@@ -160,6 +160,19 @@ TEST_F(ZoomWindow, TheWheelZoomsAboutTheCursorAStepANotch) {
     wheel(at, -120 * 40);
     EXPECT_EQ(zoomShown(), "25 %");
     EXPECT_TRUE(stillUnder());
+
+    // Not while the mouse holds points: its pixels are those of the zoom of
+    // its press. Nothing is owed afterwards either.
+    const QPoint seven = pixelOf(7);
+    QTest::mousePress(view(), Qt::LeftButton, {}, seven);
+    wheel(seven, 60);
+    wheel(seven, 120);
+    key(Qt::Key_F);
+    key(Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(zoomShown(), "25 %");
+    QTest::mouseRelease(view(), Qt::LeftButton, {}, seven);
+    wheel(seven, 60);
+    EXPECT_EQ(zoomShown(), "25 %");
 }
 
 TEST_F(ZoomWindow, TheKeysZoomAboutTheMiddleResetAndFitWhereverTheFocusIs) {
