@@ -40,24 +40,57 @@ float Unscaled(int64_t pixels, double unitsPerPixel) {
 
 } // namespace
 
+namespace {
+
+constexpr size_t kZoomSteps = kMaxZoomStep - kMinZoomStep + 1;
+
+// 2^(step / 4) for every step, from 2^(1/4), 2^(2/4) and 2^(3/4) as constants
+// (exp2 may differ in its last bit between platforms, the pictures may not)
+// halved or doubled, which is exact. Worked out once: the mappings read it
+// for every point drawn.
+struct ZoomTable {
+    double factor[kZoomSteps];
+    double pixelsPerUnit[kZoomSteps];
+    double unitsPerPixel[kZoomSteps]; // 0.04 itself at 100 %
+};
+
+constexpr ZoomTable MakeZoomTable() {
+    constexpr double kQuarterPowers[4] = {1.0, 1.189207115002721, 1.4142135623730951,
+                                          1.681792830507429};
+    ZoomTable table{};
+    for (int32_t k = kMinZoomStep; k <= kMaxZoomStep; ++k) {
+        const int32_t whole = k >= 0 ? k / 4 : -((-k + 3) / 4); // floor(k / 4)
+        double f = kQuarterPowers[k - 4 * whole];
+        for (int32_t i = 0; i < whole; ++i)
+            f *= 2;
+        for (int32_t i = 0; i > whole; --i)
+            f /= 2;
+        const size_t at = static_cast<size_t>(k - kMinZoomStep);
+        table.factor[at] = f;
+        table.pixelsPerUnit[at] = static_cast<double>(kPixelsPerUnit) * f;
+        table.unitsPerPixel[at] = kUnitsPerPixel / f;
+    }
+    return table;
+}
+
+constexpr ZoomTable kZoom = MakeZoomTable();
+
+size_t ZoomIndex(int32_t step) {
+    return static_cast<size_t>(std::clamp(step, kMinZoomStep, kMaxZoomStep) - kMinZoomStep);
+}
+
+} // namespace
+
 double ZoomFactor(int32_t step) {
-    // 2^(1/4), 2^(2/4) and 2^(3/4) as constants, so that every platform's
-    // pictures agree to the pixel (exp2 may differ in its last bit).
-    static constexpr double kQuarterPowers[4] = {1.0, 1.189207115002721, 1.4142135623730951,
-                                                 1.681792830507429};
-    const int32_t k = std::clamp(step, kMinZoomStep, kMaxZoomStep);
-    const int32_t whole = k >= 0 ? k / 4 : -((-k + 3) / 4); // floor(k / 4)
-    return std::ldexp(kQuarterPowers[k - 4 * whole], whole);
+    return kZoom.factor[ZoomIndex(step)];
 }
 
 double PixelsPerUnit(const ViewState& view) {
-    return static_cast<double>(kPixelsPerUnit) * ZoomFactor(view.zoomStep);
+    return kZoom.pixelsPerUnit[ZoomIndex(view.zoomStep)];
 }
 
 double UnitsPerPixel(const ViewState& view) {
-    // 0.04 itself at 100 %, and 0.04 halved or doubled exactly at every power
-    // of two, as the plain mapping had it.
-    return kUnitsPerPixel / ZoomFactor(view.zoomStep);
+    return kZoom.unitsPerPixel[ZoomIndex(view.zoomStep)];
 }
 
 ScreenPoint PlaneToScreen(float a, float b, const ViewState& view) {
