@@ -52,6 +52,13 @@ const WindowKey kWindowKeys[] = {
     {Qt::CTRL | Qt::Key_C, true},
     {Qt::CTRL | Qt::Key_V, true},
     {Qt::CTRL | Qt::SHIFT | Qt::Key_V, true},
+    // The zoom (MainZoom.cpp).
+    {QKeyCombination(Qt::Key_F), true},
+    {Qt::CTRL | Qt::Key_Plus, true},
+    {Qt::CTRL | Qt::Key_Equal, true},
+    {Qt::CTRL | Qt::SHIFT | Qt::Key_Equal, true},
+    {Qt::CTRL | Qt::Key_Minus, true},
+    {Qt::CTRL | Qt::Key_0, true},
 };
 
 bool IsModifierKey(int key) {
@@ -184,7 +191,7 @@ void TfrmMain::NudgeSelected(int dx, int dy) {
     nudge_.dx += dx;
     nudge_.dy += dy;
     noteMovesBeforeStep(selected);
-    qfa::NudgeSelected(document, selected, -nudge_.dx, -nudge_.dy);
+    qfa::NudgeSelected(document, selected, -nudge_.dx, -nudge_.dy, state_.view.zoomStep);
     dragOriginsFrame_ = document.currentFrame;
     dragOriginsStale_ = false;
     lstItemsClick(imgMain);

@@ -357,8 +357,8 @@ bool TfrmMain::limbDragMove(int X, int Y) {
     Document& document = state_.document;
     if (document.currentFrame != limb_.frame)
         return false; // playback stepped on: the limb stays with its own frame
-    const Frame after =
-        LimbDragged(limb_.atPress, limb_.graph, limb_.point, state_.gesture.pressPoint, X, Y);
+    const Frame after = LimbDragged(limb_.atPress, limb_.graph, limb_.point,
+                                    state_.gesture.pressPoint, X, Y, state_.view.zoomStep);
     Frame& frame = document.frames[static_cast<size_t>(limb_.frame)];
     if (after.size() != frame.size())
         return false;

@@ -60,6 +60,9 @@ bool TfrmMain::SessionEnding(bool mayAsk) {
 void TfrmMain::AboutToQuit() {
     if (dropJournalAtQuit_)
         journal_.discard();
+    // The session ended without closing the window: its place is kept too.
+    if (isVisible())
+        saveWindowPlace();
 }
 
 void TfrmMain::closeDocument() {

@@ -23,7 +23,8 @@ namespace qfa {
 void TfrmMain::FormCreate() {
     state_.view.width = imgMain->width();
     state_.view.height = imgMain->height();
-    state_.view.sceneBitmap.resize(state_.view.width, state_.view.height);
+    state_.view.pixelRatio = imgMain->pixelRatio();
+    state_.view.sceneBitmap.resize(PictureWidth(state_.view), PictureHeight(state_.view));
     // Numbers are converted with "." whatever the user's regional settings
     // say: the conversions in platform/ never read the locale.
 }
@@ -33,8 +34,10 @@ void TfrmMain::FormShow() {
         prompts_.execDialog(*frmSetup); // how it was closed does not matter
     InitialiseEditor();
     // A white view with a thin black border until the first drawing.
-    imgMain->picture.resize(imgMain->width(), imgMain->height());
+    imgMain->picture.resize(PictureWidth(state_.view), PictureHeight(state_.view));
+    imgMain->pictureRatio = state_.view.pixelRatio;
     PaintBlank(imgMain->picture);
+    blankShown_ = true;
     imgMain->showNow();
 }
 

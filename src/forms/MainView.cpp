@@ -33,7 +33,18 @@ bool AnySelected(const Selection& selected) {
 void TfrmMain::paintScene(const Selection& selected) {
     PaintScene(state_.view, state_.document, state_.gesture, selected, onionSkin());
     CopyCanvas(state_.view.sceneBitmap, imgMain->picture);
+    imgMain->pictureRatio = state_.view.pixelRatio;
+    blankShown_ = false;
     showCoordinates(selected);
+}
+
+void TfrmMain::paintBox(const Selection& selected) {
+    // The scene and the selection as a click shows them, the band over them.
+    paintScene(selected);
+    if (AnySelected(selected))
+        PaintSelectionOverlay(imgMain->picture, state_.document, state_.view, selected);
+    PaintBox(imgMain->picture, state_.view, box_.from, box_.to);
+    imgMain->showNow();
 }
 
 void TfrmMain::RedrawScene() {
@@ -66,6 +77,7 @@ void TfrmMain::imgMainMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers sh
     g.pressCursorPos = {cursor.x(), cursor.y()};
     g.rotateMode = button == Qt::RightButton;
     rotateFromX_ = X;
+    box_ = BoxSelection{};
     if (!g.panKeyDown && !g.rotateMode) {
         const Selection selected = CurrentSelection();
         const std::vector<bool> hits = PointsUnder(state_.document, state_.view, X, Y);
@@ -80,6 +92,9 @@ void TfrmMain::imgMainMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers sh
         }
         setListSelection(SelectionAfterPress(selected, hits, ctrl));
         lstItemsClick(nullptr);
+        // A left press on empty space may become a box selection.
+        if (button == Qt::LeftButton && std::find(hits.begin(), hits.end(), true) == hits.end())
+            box_ = BoxSelection{true, false, ctrl, {X, Y}, {X, Y}};
         // Limb mode: a plain press on a limb turns it; Ctrl keeps its toggle
         // and the ordinary drag.
         if (btnLimb->isChecked() && button == Qt::LeftButton && !ctrl)
@@ -104,6 +119,15 @@ void TfrmMain::imgMainMouseMove(Qt::KeyboardModifiers, int X, int Y) {
     }
     if (!g.mouseButtonDown)
         return;
+    if (box_.armed) {
+        // The band follows the mouse once it has moved far enough; nothing
+        // is dragged in this gesture.
+        box_.shown = box_.shown || BoxStarted(box_.from, X, Y);
+        box_.to = {X, Y};
+        if (box_.shown)
+            paintBox(CurrentSelection());
+        return;
+    }
     if (limb_.active && !g.rotateMode) {
         if (limbDragMove(X, Y))
             lstItemsClick(imgMain);
@@ -150,10 +174,27 @@ int TfrmMain::putCursorBack(int X) {
 }
 
 void TfrmMain::imgMainMouseUp() {
+    if (box_.shown) {
+        // The points inside are selected: the list follows, and the drag
+        // origins are taken as a press takes them. No edit: the history and
+        // the unsaved mark stay as they are.
+        const Selection selected = CurrentSelection();
+        const std::vector<bool> inside =
+            PointsInBox(state_.document, state_.view, box_.from, box_.to);
+        const bool ctrl = box_.ctrl;
+        box_ = BoxSelection{};
+        setListSelection(SelectionAfterBox(selected, inside, ctrl));
+        lstItemsClick(nullptr);
+    }
     endGesture();
 }
 
 void TfrmMain::endGesture() {
+    if (box_.shown) {
+        box_ = BoxSelection{};
+        RedrawScene(); // the band goes; the selection stays as it was
+    }
+    box_ = BoxSelection{};
     state_.gesture.mouseButtonDown = false;
     limb_ = LimbDrag{};
     RefreshDragOrigins(state_.document, CurrentSelection(), false);

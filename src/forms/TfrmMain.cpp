@@ -17,10 +17,13 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace qfa {
 
@@ -55,11 +58,11 @@ QPushButton* FrameButton(QWidget* parent, const QString& text, int y) {
 } // namespace
 
 TfrmMain::TfrmMain(MainState& state, Prompts& prompts)
-    // An ordinary top-level window (taskbar, Alt-Tab) of a fixed size: close
-    // and minimise buttons, no maximise button where the platform allows.
+    // An ordinary top-level window (taskbar, Alt-Tab) that grows from its
+    // first size: close, minimise and maximise buttons.
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       state_(state),
       prompts_(prompts), editContext_{state.document,
                                       [this](const EditShown& shown) { showEdit(shown); }} {
@@ -68,6 +71,7 @@ TfrmMain::TfrmMain(MainState& state, Prompts& prompts)
     buildHistory();
     buildEditingKeys();
     buildPosingTools();
+    buildZoom();
     qApp->installEventFilter(this); // the window sees every key before its controls do
     prompts_.beforeModal = [this] {
         gestureInterrupted();
@@ -85,7 +89,9 @@ TfrmMain::~TfrmMain() {
 
 void TfrmMain::buildLayout() {
     setWindowTitle("QFA editor");
-    setFixedSize(kClientWidth, kClientHeight);
+    // The first size is also the smallest.
+    setMinimumSize(kClientWidth, kClientHeight);
+    resize(kClientWidth, kClientHeight);
     setFont(WindowFont());
 
     const QString filter = "Object files, animation files|*.qfa;*.qf|All files|*.*";
@@ -163,6 +169,44 @@ void TfrmMain::buildLayout() {
     tmrPlay->setInterval(50);
 }
 
+void TfrmMain::placeControls() {
+    if (anchored_.empty()) {
+        // Taken once, at the first size, after every control exists.
+        const auto at = [this](QWidget* widget, bool right, bool bottom, bool wide, bool tall) {
+            anchored_.push_back({widget, widget->geometry(), right, bottom, wide, tall});
+        };
+        at(pnlTop, false, false, true, false);
+        at(btnRestore, true, false, false, false);
+        at(btnHelp, true, false, false, false);
+        at(lstItems, false, false, false, true);
+        at(Label4, false, false, true, false);
+        at(imgMain, false, false, true, true);
+        at(Label6, false, true, true, false);
+        at(btnAdd, false, true, false, false);
+        at(btnSub, false, true, false, false);
+        at(trcFrame, false, true, true, false);
+        at(btnPlay, true, true, false, false);
+        at(edtFrame, true, true, false, false);
+        at(lblOutof, true, true, false, false);
+        at(sttBottom, false, true, true, false);
+    }
+    const int dw = std::max(0, width() - kClientWidth);
+    const int dh = std::max(0, height() - kClientHeight);
+    for (const Anchored& a : anchored_) {
+        QRect r = a.first;
+        r.translate(a.right ? dw : 0, a.bottom ? dh : 0);
+        r.setWidth(r.width() + (a.wide ? dw : 0));
+        r.setHeight(r.height() + (a.tall ? dh : 0));
+        if (a.widget->geometry() != r)
+            a.widget->setGeometry(r);
+    }
+}
+
+void TfrmMain::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeControls();
+}
+
 void TfrmMain::connectHandlers() {
     const auto on = [this](auto* sender, auto signal, void (TfrmMain::*handler)()) {
         connect(sender, signal, this,
@@ -199,6 +243,9 @@ void TfrmMain::connectHandlers() {
     connect(imgMain, &ImageView::mouseMove, this, [this](Qt::KeyboardModifiers m, int x, int y) {
         Guarded([=, this] { imgMainMouseMove(m, x, y); });
     });
+    connect(imgMain, &ImageView::wheel, this,
+            [this](int delta, int x, int y) { Guarded([=, this] { imgMainWheel(delta, x, y); }); });
+    connect(imgMain, &ImageView::resized, this, [this] { Guarded([this] { imgMainResize(); }); });
     connect(imgMain, &ImageView::mouseLost, this,
             [this] { Guarded([this] { gestureInterrupted(); }); });
     connect(imgMain, &ImageView::mouseUp, this,
@@ -233,7 +280,10 @@ void TfrmMain::showAtStart() {
         startupDone_ = true;
         Guarded([this] { FormShow(); });
     }
-    CentreOver(*this, nullptr);
+    if (first)
+        restoreWindowPlace(); // the size and place of the last run, or centred
+    else
+        CentreOver(*this, nullptr);
     show();
     // Over the window, after the first-start steps.
     if (first)
@@ -365,6 +415,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
         return;
     }
     Guarded([this] { FormClose(); });
+    saveWindowPlace();
     journal_.discard(); // a clean close leaves no journal
     event->accept();
     emit closed();

@@ -10,7 +10,9 @@
 #include "forms/MainState.h"
 #include "forms/Prompts.h"
 #include "view/Scene.h"
+#include "view/Zoom.h"
 
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -30,6 +32,7 @@ class QAction;
 class QKeyEvent;
 class QKeySequence;
 class QPushButton;
+class QResizeEvent;
 class QSlider;
 class QSpinBox;
 class QStatusBar;
@@ -116,6 +119,13 @@ public:
     std::array<QAction*, 3> actOnionDepth{}; // 1, 2 or 3 frames each way
     // The status bar's panels: the first selected point's x, y and z.
     std::array<QLabel*, 3> sttCoordinates{};
+    // The zoom: its panel at the status bar's right end ("100 %") and its keys.
+    QLabel* sttZoom = nullptr;
+    QAction* actZoomIn = nullptr;    // Ctrl+"+" (also Ctrl+"=")
+    QAction* actZoomOut = nullptr;   // Ctrl+"-"
+    QAction* actZoomReset = nullptr; // Ctrl+0: 100 %, the pan at 0
+    QAction* actFit = nullptr;       // F
+    QAction* actSelectAll = nullptr; // Ctrl+A while the view has the focus
 
     // Runs the start-up sequence once, then shows the window centred.
     void showAtStart();
@@ -154,6 +164,19 @@ public:
     void imgMainMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y);
     void imgMainMouseMove(Qt::KeyboardModifiers shift, int X, int Y);
     void imgMainMouseUp();
+    // The wheel over the view: a notch a zoom step about the pixel (X, Y).
+    void imgMainWheel(int angleDelta, int X, int Y);
+    // The zoom to `step` about a view pixel; the keys zoom about the middle.
+    // Refused while a mouse gesture is in progress.
+    void ZoomTo(int step, ScreenPoint about);
+    void ZoomInClick();
+    void ZoomOutClick();
+    void ZoomResetClick();
+    void FitClick();
+    // Ctrl+A in the view: every point of the frame.
+    void SelectAllPoints();
+    // The view's size or pixel ratio changed: the picture is drawn again.
+    void imgMainResize();
     // Ends a gesture as a release does; also when the release will never come
     // (a box opened, the view lost the mouse).
     void endGesture();
@@ -179,8 +202,9 @@ public:
 
     // Keyboard editing.
     // Moves the selected points of the current frame by (dx, dy) view pixels
-    // more (1/25 of a unit each, no snap); a run of nudges is one step of the
-    // history, measured from where the run began.
+    // more (a pixel of the current zoom each, 1/25 of a unit at 100 %, no
+    // snap); a run of nudges is one step of the history, measured from where
+    // the run began.
     void NudgeSelected(int dx, int dy);
     // The window's own keys, which win over the control that has focus.
     static bool IsWindowKey(const QKeyEvent* key);
@@ -231,9 +255,20 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildLayout();
+    // The controls' places at the window's size: the view takes the room
+    // beyond the first size, the list grows in height, the timeline and the
+    // status bar stay at the bottom.
+    void placeControls();
+    void buildZoom();
+    void showZoom();
+    // Window geometry, maximised state and zoom, kept per user.
+    void restoreWindowPlace();
+    void saveWindowPlace();
+    void paintBox(const Selection& selected);
     void connectHandlers();
     void applyFileKind(bool animation);
     void refreshAfterLoad();
@@ -338,6 +373,27 @@ private:
         BoneGraph graph;
         Frame atPress;
     } limb_;
+    // The first-size places of the controls that follow the window's size.
+    struct Anchored {
+        QWidget* widget;
+        QRect first;
+        bool right;  // moves with the right edge
+        bool bottom; // moves with the bottom edge
+        bool wide;   // grows with the width
+        bool tall;   // grows with the height
+    };
+    std::vector<Anchored> anchored_;
+    bool blankShown_ = false;  // the start-up's blank picture, until the first drawing
+    int32_t wheelPending_ = 0; // a part of a wheel notch
+    ZoomAnchor zoomAnchor_;    // the model point a run of zooms keeps in place
+    // The box selection in progress: armed by a left press on empty space,
+    // shown once the mouse has moved more than kBoxThreshold pixels.
+    struct BoxSelection {
+        bool armed = false;
+        bool shown = false;
+        bool ctrl = false;
+        ScreenPoint from, to;
+    } box_;
     // The nudge run in progress: its frame and selection, and the travel so far.
     struct NudgeRun {
         bool active = false;

@@ -3,6 +3,7 @@
 #include "forms/UserPlaces.h"
 
 #include "view/Scene.h"
+#include "view/ViewState.h"
 
 #include <QSettings>
 
@@ -48,6 +49,24 @@ void SaveUserSettings(const UserSettings& saved) {
     settings.setValue("playback/framesPerSecond", saved.framesPerSecond);
     settings.setValue("onion/next", saved.onionNext);
     settings.setValue("onion/frames", saved.onionFrames);
+}
+
+WindowPlace LoadWindowPlace() {
+    const QSettings settings(SettingsFile(), QSettings::IniFormat);
+    WindowPlace loaded;
+    const QRect geometry = settings.value("window/geometry").toRect();
+    if (geometry.isValid())
+        loaded.geometry = geometry;
+    loaded.maximized = settings.value("window/maximized", false).toBool();
+    loaded.zoomStep = InRange(settings, "view/zoomStep", kMinZoomStep, kMaxZoomStep, 0);
+    return loaded;
+}
+
+void SaveWindowPlace(const WindowPlace& place) {
+    QSettings settings(SettingsFile(), QSettings::IniFormat);
+    settings.setValue("window/geometry", place.geometry);
+    settings.setValue("window/maximized", place.maximized);
+    settings.setValue("view/zoomStep", place.zoomStep);
 }
 
 int PlaybackInterval(int framesPerSecond) {

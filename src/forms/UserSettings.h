@@ -1,8 +1,10 @@
 #pragma once
 // The editor's own settings, kept per user (QSettings, an ini file in the
-// user's configuration folder): the playback speed and the onion skin's
-// options. They never go into the game's options.ini nor into any game file.
+// user's configuration folder): the playback speed, the onion skin's
+// options, and the main window's place and the view's zoom. They never go into the game's
+// options.ini nor into any game file.
 
+#include <QRect>
 #include <QString>
 
 namespace qfa {
@@ -18,6 +20,15 @@ struct UserSettings {
     bool operator==(const UserSettings&) const = default;
 };
 
+// The main window as it was left: its normal geometry (no frame), whether it
+// was maximised, and the view's zoom step. An empty geometry: none kept.
+struct WindowPlace {
+    QRect geometry;
+    bool maximized = false;
+    int zoomStep = 0;
+    bool operator==(const WindowPlace&) const = default;
+};
+
 // The settings file; the tests point it at a folder of their own.
 QString UserSettingsFile();
 void SetUserSettingsFile(const QString& path);
@@ -25,6 +36,10 @@ void SetUserSettingsFile(const QString& path);
 // The settings as kept; values out of range, or none, give the defaults.
 UserSettings LoadUserSettings();
 void SaveUserSettings(const UserSettings& settings);
+
+// The window's place as kept; a zoom out of range, or none, gives 100 %.
+WindowPlace LoadWindowPlace();
+void SaveWindowPlace(const WindowPlace& place);
 
 // The timer's step in milliseconds for a playback speed: 1000 / fps,
 // rounded (20 frames a second: 50 ms).

@@ -11,8 +11,11 @@ void Canvas::resize(int32_t w, int32_t h) {
     pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), clWhite);
 }
 
-void DrawRectangle(Canvas& canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Color pen,
-                   Color fill) {
+namespace {
+
+template <bool kFilled>
+void DrawBox(Canvas& canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Color pen,
+             Color fill) {
     if (x2 <= x1 || y2 <= y1)
         return;
     // 64-bit bounds: x2 - 1 and the clipped edges never overflow.
@@ -34,12 +37,24 @@ void DrawRectangle(Canvas& canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y
             std::fill_n(row + left, span, pen);
             continue;
         }
-        std::fill_n(row + left, span, fill);
+        if constexpr (kFilled)
+            std::fill_n(row + left, span, fill);
         if (leftEdgeShown)
             row[x1] = pen;
         if (rightEdgeShown)
             row[lastColumn] = pen;
     }
+}
+
+} // namespace
+
+void DrawRectangle(Canvas& canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Color pen,
+                   Color fill) {
+    DrawBox<true>(canvas, x1, y1, x2, y2, pen, fill);
+}
+
+void DrawOutline(Canvas& canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Color pen) {
+    DrawBox<false>(canvas, x1, y1, x2, y2, pen, pen);
 }
 
 // The classic integer Bresenham walk (err = dx + dy, e2 = 2 * err, x steps when

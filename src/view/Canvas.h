@@ -21,6 +21,8 @@ inline constexpr Color clFuchsia = 0xFFFF00FF;
 // The onion skin's ghost of the previous frame.
 inline constexpr Color clOnion = 0xFFC0C0C0;
 inline constexpr Color clOnionNext = 0xFFB4D2F0; // a light blue
+// The rubber band of a box selection.
+inline constexpr Color clBox = 0xFF0078D7;
 
 struct Canvas {
     int32_t width = 0;
@@ -38,6 +40,9 @@ struct Canvas {
 // with `fill`: the right and bottom edges are excluded. Clipped to the canvas.
 void DrawRectangle(Canvas& canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Color pen,
                    Color fill);
+
+// The same outline with nothing inside changed.
+void DrawOutline(Canvas& canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Color pen);
 
 // A one-pixel line from (x1, y1) towards (x2, y2); the end pixel is not drawn.
 // Clipped to the canvas.

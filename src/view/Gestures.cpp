@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -108,27 +109,58 @@ namespace {
 // reads back as the stored value (what the user sees of it), so that two steps
 // down from 0.08 give 0 and not the binary remainder of 0.0799999982, to the
 // nearest single-precision value. No steps give the origin back bit for bit.
-float Nudged(float origin, int32_t steps) {
+float Nudged(float origin, int32_t steps, double stepsPerUnit) {
     if (steps == 0 || !std::isfinite(origin))
         return origin;
-    constexpr double kStepsPerUnit = 25.0; // view pixels a unit at 100 %
     char text[32];
     const char* end = std::to_chars(text, text + sizeof text, origin).ptr;
     double decimal = 0;
     std::from_chars(text, end, decimal);
-    const double step = static_cast<double>(steps) / kStepsPerUnit;
+    const double step = static_cast<double>(steps) / stepsPerUnit;
     return static_cast<float>(decimal + step);
 }
 
 } // namespace
 
-void NudgeSelected(Document& document, const Selection& selected, int32_t stepsX, int32_t stepsZ) {
+void NudgeSelected(Document& document, const Selection& selected, int32_t stepsX, int32_t stepsZ,
+                   int32_t zoomStep) {
     Frame* frame = ShownFrame(document);
     if (!frame)
         return;
+    ViewState zoomed;
+    zoomed.zoomStep = zoomStep;
+    const double stepsPerUnit = PixelsPerUnit(zoomed); // 25 at 100 %
     MoveSelected(*frame, selected, [&](const threeval& p) {
-        return std::pair<float, float>(Nudged(p.originX, stepsX), Nudged(p.originZ, stepsZ));
+        return std::pair<float, float>(Nudged(p.originX, stepsX, stepsPerUnit),
+                                       Nudged(p.originZ, stepsZ, stepsPerUnit));
     });
+}
+
+bool BoxStarted(ScreenPoint press, int32_t X, int32_t Y) {
+    return std::llabs(int64_t{X} - press.X) > kBoxThreshold ||
+           std::llabs(int64_t{Y} - press.Y) > kBoxThreshold;
+}
+
+std::vector<bool> PointsInBox(const Document& document, const ViewState& view, ScreenPoint a,
+                              ScreenPoint b) {
+    const Frame& frame = ShownFrame(document);
+    const int32_t left = std::min(a.X, b.X), right = std::max(a.X, b.X);
+    const int32_t top = std::min(a.Y, b.Y), bottom = std::max(a.Y, b.Y);
+    std::vector<bool> inside(frame.size(), false);
+    for (size_t i = 0; i < frame.size(); ++i) {
+        const ScreenPoint p = PointToScreen(frame[i], view);
+        inside[i] = left <= p.X && p.X <= right && top <= p.Y && p.Y <= bottom;
+    }
+    return inside;
+}
+
+Selection SelectionAfterBox(const Selection& selected, const std::vector<bool>& inside, bool ctrl) {
+    Selection result = ctrl ? selected : Selection(selected.size(), false);
+    const size_t count = std::min(selected.size(), inside.size());
+    for (size_t i = 0; i < count; ++i)
+        if (inside[i])
+            result[i] = true;
+    return result;
 }
 
 void RotateSelected(Document& document, const ViewState& view, const Selection& selected,

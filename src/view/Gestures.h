@@ -27,14 +27,15 @@ void DragSelected(Document& document, const ViewState& view, const Selection& se
                   ScreenPoint press, int32_t X, int32_t Y);
 
 // One step of a keyboard nudge run: every selected point of the current frame
-// goes back to its drag origin and moves by stepsX / 25 of a unit on x and
-// stepsZ / 25 on z (one view pixel a step at 100 %). The step is added to the
+// goes back to its drag origin and moves by stepsX view pixels of the zoom
+// `zoomStep` on x and stepsZ on z (1/25 of a unit a step at 100 %). The step is added to the
 // origin as the user sees it, the shortest decimal that reads back as it, and
 // the sum stored as the nearest single-precision value: 0.08 and two steps
 // down give 0.0. No snap: a point between pixels stays between them, and an
 // axis without steps keeps its origin bit for bit. y and the drag origins are
 // left alone; a result that is not finite leaves the selection where it was.
-void NudgeSelected(Document& document, const Selection& selected, int32_t stepsX, int32_t stepsZ);
+void NudgeSelected(Document& document, const Selection& selected, int32_t stepsX, int32_t stepsZ,
+                   int32_t zoomStep = 0);
 
 // One turn step: every selected point of the current frame turns about the
 // model position under `centre` by `degrees` (one degree a pixel of horizontal
@@ -42,6 +43,20 @@ void NudgeSelected(Document& document, const Selection& selected, int32_t stepsX
 // leaves the points exactly as they are.
 void RotateSelected(Document& document, const ViewState& view, const Selection& selected,
                     ScreenPoint centre, int32_t degrees);
+
+// Box selection. A press on empty space starts a box once the mouse has moved
+// more than kBoxThreshold pixels from it on either axis.
+inline constexpr int32_t kBoxThreshold = 3;
+bool BoxStarted(ScreenPoint press, int32_t X, int32_t Y);
+
+// Points of the current frame whose view pixel lies in the box with corners a
+// and b (both included). One flag per point.
+std::vector<bool> PointsInBox(const Document& document, const ViewState& view, ScreenPoint a,
+                              ScreenPoint b);
+
+// The selection after a box (listCount entries): exactly the points inside,
+// or with Ctrl the points inside added to the selection.
+Selection SelectionAfterBox(const Selection& selected, const std::vector<bool>& inside, bool ctrl);
 
 // Copies the position of every selected point of the current frame into its
 // drag origin: all three (x, y, z) when `withY`, else x and z only.

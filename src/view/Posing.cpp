@@ -1,6 +1,7 @@
 #include "Posing.h"
 
 #include "document/NameTables.h"
+#include "view/Projection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,9 +10,6 @@
 namespace qfa {
 
 namespace {
-
-// The view's scale, as the ordinary drag's closed form uses it.
-constexpr double kUnitsPerPixel = 0.04;
 
 bool AnySelected(const Frame& frame, const Selection& selected) {
     const size_t count = std::min(frame.size(), selected.size());
@@ -55,13 +53,16 @@ LimbDragKind LimbDragKindOf(const BoneGraph& graph, int32_t point) {
 }
 
 Frame LimbDragged(const Frame& atPress, const BoneGraph& graph, int32_t point, ScreenPoint press,
-                  int32_t X, int32_t Y) {
+                  int32_t X, int32_t Y, int32_t zoomStep) {
     const LimbDragKind kind = LimbDragKindOf(graph, point);
     if (kind == LimbDragKind::Ordinary || graph.figureRoot.size() != atPress.size())
         return atPress;
     // x is mirrored in the view and z points up.
-    const double travelX = static_cast<double>(int64_t{press.X} - X) * kUnitsPerPixel;
-    const double travelZ = static_cast<double>(int64_t{press.Y} - Y) * kUnitsPerPixel;
+    ViewState zoomed;
+    zoomed.zoomStep = zoomStep;
+    const double unitsPerPixel = UnitsPerPixel(zoomed); // 0.04 at 100 %
+    const double travelX = static_cast<double>(int64_t{press.X} - X) * unitsPerPixel;
+    const double travelZ = static_cast<double>(int64_t{press.Y} - Y) * unitsPerPixel;
     if (travelX == 0 && travelZ == 0)
         return atPress;
 

@@ -33,12 +33,65 @@ int32_t Clamp(int64_t pixel) {
     return static_cast<int32_t>(std::clamp(pixel, -kFar, kFar));
 }
 
-float Unscaled(int64_t pixels) {
-    const double units = static_cast<double>(pixels) * kUnitsPerPixel;
+float Unscaled(int64_t pixels, double unitsPerPixel) {
+    const double units = static_cast<double>(pixels) * unitsPerPixel;
     return static_cast<float>(units);
 }
 
 } // namespace
+
+namespace {
+
+constexpr size_t kZoomSteps = kMaxZoomStep - kMinZoomStep + 1;
+
+// 2^(step / 4) for every step, from 2^(1/4), 2^(2/4) and 2^(3/4) as constants
+// (exp2 may differ in its last bit between platforms, the pictures may not)
+// halved or doubled, which is exact. Worked out once: the mappings read it
+// for every point drawn.
+struct ZoomTable {
+    double factor[kZoomSteps];
+    double pixelsPerUnit[kZoomSteps];
+    double unitsPerPixel[kZoomSteps]; // 0.04 itself at 100 %
+};
+
+constexpr ZoomTable MakeZoomTable() {
+    constexpr double kQuarterPowers[4] = {1.0, 1.189207115002721, 1.4142135623730951,
+                                          1.681792830507429};
+    ZoomTable table{};
+    for (int32_t k = kMinZoomStep; k <= kMaxZoomStep; ++k) {
+        const int32_t whole = k >= 0 ? k / 4 : -((-k + 3) / 4); // floor(k / 4)
+        double f = kQuarterPowers[k - 4 * whole];
+        for (int32_t i = 0; i < whole; ++i)
+            f *= 2;
+        for (int32_t i = 0; i > whole; --i)
+            f /= 2;
+        const size_t at = static_cast<size_t>(k - kMinZoomStep);
+        table.factor[at] = f;
+        table.pixelsPerUnit[at] = static_cast<double>(kPixelsPerUnit) * f;
+        table.unitsPerPixel[at] = kUnitsPerPixel / f;
+    }
+    return table;
+}
+
+constexpr ZoomTable kZoom = MakeZoomTable();
+
+size_t ZoomIndex(int32_t step) {
+    return static_cast<size_t>(std::clamp(step, kMinZoomStep, kMaxZoomStep) - kMinZoomStep);
+}
+
+} // namespace
+
+double ZoomFactor(int32_t step) {
+    return kZoom.factor[ZoomIndex(step)];
+}
+
+double PixelsPerUnit(const ViewState& view) {
+    return kZoom.pixelsPerUnit[ZoomIndex(view.zoomStep)];
+}
+
+double UnitsPerPixel(const ViewState& view) {
+    return kZoom.unitsPerPixel[ZoomIndex(view.zoomStep)];
+}
 
 ScreenPoint PlaneToScreen(float a, float b, const ViewState& view) {
     // A NaN coordinate is drawn at 0, where the user can see and drag it.
@@ -48,8 +101,9 @@ ScreenPoint PlaneToScreen(float a, float b, const ViewState& view) {
         b = 0;
     // Separate statements so that no multiply-add is fused: 25 * x is exact in
     // double and the sum rounds once, the same on every compiler.
-    const double scaledX = static_cast<double>(kPixelsPerUnit) * a;
-    const double scaledZ = static_cast<double>(kPixelsPerUnit) * b;
+    const double scale = PixelsPerUnit(view);
+    const double scaledX = scale * a;
+    const double scaledZ = scale * b;
     const int64_t px = Truncate(scaledX + static_cast<double>(kOriginFromRight));
     const int64_t pz = Truncate(scaledZ + static_cast<double>(kOriginFromBottom));
     return {Clamp(int64_t{view.width} - px + view.viewOffsetX),
@@ -68,8 +122,9 @@ ScreenPoint FramePointToScreen(const Document& document, const ViewState& view, 
 }
 
 std::pair<float, float> ScreenToPlane(int32_t sx, int32_t sy, const ViewState& view) {
-    return {Unscaled(int64_t{view.width} - sx + view.viewOffsetX - 120),
-            Unscaled(int64_t{view.height} - sy - view.viewOffsetY - 40)};
+    const double unitsPerPixel = UnitsPerPixel(view);
+    return {Unscaled(int64_t{view.width} - sx + view.viewOffsetX - 120, unitsPerPixel),
+            Unscaled(int64_t{view.height} - sy - view.viewOffsetY - 40, unitsPerPixel)};
 }
 
 const Frame& ShownFrame(const Document& document) {

@@ -1,7 +1,8 @@
 #pragma once
 // The mapping between the model's x-z plane and view pixels: 25 pixels a model
-// unit, x mirrored (a larger x lies further left), z upwards, the origin 120
-// pixels left of the right edge and 40 above the bottom edge, plus the pan.
+// unit at 100 % (25 * f at zoom f), x mirrored (a larger x lies further left),
+// z upwards, the origin 120 pixels left of the right edge and 40 above the
+// bottom edge at every zoom, plus the pan.
 
 #include "document/Document.h"
 #include "view/ViewState.h"
@@ -9,6 +10,16 @@
 #include <utility>
 
 namespace qfa {
+
+// The zoom factor of a step: 2^(step / 4), exactly 1 at step 0 and a power of
+// two at every fourth step. Steps outside kMinZoomStep..kMaxZoomStep are
+// taken as the nearest end.
+double ZoomFactor(int32_t step);
+
+// View pixels a model unit (25 at 100 %) and model units a view pixel (0.04
+// at 100 %) at the view's zoom.
+double PixelsPerUnit(const ViewState& view);
+double UnitsPerPixel(const ViewState& view);
 
 // View pixel of the model position x = a, z = b (truncated toward zero).
 ScreenPoint PlaneToScreen(float a, float b, const ViewState& view);

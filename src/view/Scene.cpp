@@ -17,9 +17,29 @@ bool IsSelected(const Selection& selected, size_t index) {
     return index < selected.size() && selected[index];
 }
 
-void DrawPointSquare(Canvas& canvas, ScreenPoint at, Color fill, Color pen = clBlack) {
-    // Projected pixels stay within +-2^30, so the corners cannot overflow.
-    DrawRectangle(canvas, at.X - 3, at.Y - 3, at.X + 3, at.Y + 3, pen, fill);
+// Device pixels a view pixel, as the picture is drawn.
+int32_t RatioOf(const ViewState& view) {
+    return std::clamp(view.pixelRatio, 1, kMaxPixelRatio);
+}
+
+// A view pixel's place on the picture: its top-left device pixel. Projected
+// pixels stay within +-2^30 and so do their device pixels, so the corners and
+// ends drawn from them cannot overflow.
+ScreenPoint OnPicture(ScreenPoint at, int32_t ratio) {
+    constexpr int64_t kFar = int64_t{1} << 30;
+    const auto scaled = [&](int32_t v) {
+        return static_cast<int32_t>(std::clamp<int64_t>(int64_t{v} * ratio, -kFar, kFar));
+    };
+    return {scaled(at.X), scaled(at.Y)};
+}
+
+// The point's 6 x 6 square (in view pixels, so 12 x 12 device pixels at a
+// ratio of 2), its outline one device pixel wide.
+void DrawPointSquare(Canvas& canvas, ScreenPoint at, int32_t ratio, Color fill,
+                     Color pen = clBlack) {
+    const ScreenPoint c = OnPicture(at, ratio);
+    const int32_t half = 3 * ratio;
+    DrawRectangle(canvas, c.X - half, c.Y - half, c.X + half, c.Y + half, pen, fill);
 }
 
 int32_t Shifted(int32_t value, int32_t by) {
@@ -31,6 +51,7 @@ void DrawBones(Canvas& canvas, const Document& document, const ViewState& view, 
     const std::vector<int32_t>& bones =
         document.fileConstraints.empty() ? document.skeletonConstraints : document.fileConstraints;
     const int64_t pointCount = static_cast<int64_t>(frame.size());
+    const int32_t ratio = RatioOf(view);
     auto names = [&](int32_t number) { return number >= 1 && number <= pointCount; };
     // An odd last number has no partner and forms no bone.
     for (size_t k = 0; k + 1 < bones.size(); k += 2) {
@@ -38,8 +59,10 @@ void DrawBones(Canvas& canvas, const Document& document, const ViewState& view, 
         const int32_t to = bones[k + 1];
         if (!names(from) || !names(to))
             continue;
-        const ScreenPoint a = PointToScreen(frame[static_cast<size_t>(from - 1)], view);
-        const ScreenPoint b = PointToScreen(frame[static_cast<size_t>(to - 1)], view);
+        const ScreenPoint a =
+            OnPicture(PointToScreen(frame[static_cast<size_t>(from - 1)], view), ratio);
+        const ScreenPoint b =
+            OnPicture(PointToScreen(frame[static_cast<size_t>(to - 1)], view), ratio);
         DrawLine(canvas, a.X, a.Y, b.X, b.Y, pen);
     }
 }
@@ -54,9 +77,12 @@ void PaintScene(ViewState& view, const Document& document, const GestureState& g
 void PaintScene(ViewState& view, const Document& document, const GestureState& gesture,
                 const Selection& selected, const OnionSkin& onion) {
     Canvas& canvas = view.sceneBitmap;
-    if (canvas.width != view.width || canvas.height != view.height)
-        canvas.resize(view.width, view.height);
-    DrawRectangle(canvas, 0, 0, view.width, view.height, clBlack, clWhite);
+    const int32_t ratio = RatioOf(view);
+    const int32_t width = PictureWidth(view);
+    const int32_t height = PictureHeight(view);
+    if (canvas.width != width || canvas.height != height)
+        canvas.resize(width, height);
+    DrawRectangle(canvas, 0, 0, width, height, clBlack, clWhite);
 
     const int32_t current = document.currentFrame;
     const int before = std::clamp(onion.before, 0, kMaxOnionFrames);
@@ -67,7 +93,7 @@ void PaintScene(ViewState& view, const Document& document, const GestureState& g
         const Frame& shown = document.frames[static_cast<size_t>(index)];
         DrawBones(canvas, document, view, shown, tint);
         for (const threeval& point : shown)
-            DrawPointSquare(canvas, PointToScreen(point, view), tint, tint);
+            DrawPointSquare(canvas, PointToScreen(point, view), ratio, tint, tint);
     };
     for (int distance = std::max(before, after); distance > 0; --distance) {
         if (distance <= before)
@@ -83,18 +109,19 @@ void PaintScene(ViewState& view, const Document& document, const GestureState& g
         const Color fill = IsSelected(selected, i) ? clYellow
                            : i < kBodyPointCount   ? clRed
                                                    : clGreen;
-        DrawPointSquare(canvas, PointToScreen(frame[i], view), fill);
+        DrawPointSquare(canvas, PointToScreen(frame[i], view), ratio, fill);
     }
 
     // The ground (model height 0), over the points.
-    const int32_t groundY = PlaneToScreen(0, 0, view).Y;
+    const int32_t groundY = OnPicture(PlaneToScreen(0, 0, view), ratio).Y;
     DrawLine(canvas, 0, groundY, canvas.width, groundY, clBlue);
 
     // The turning centre stays marked until a press with another button.
     if (gesture.rotateMode) {
-        const ScreenPoint c = gesture.pressPoint;
-        DrawLine(canvas, c.X, Shifted(c.Y, -kCrossArm), c.X, Shifted(c.Y, kCrossArm), clFuchsia);
-        DrawLine(canvas, Shifted(c.X, -kCrossArm), c.Y, Shifted(c.X, kCrossArm), c.Y, clFuchsia);
+        const ScreenPoint c = OnPicture(gesture.pressPoint, ratio);
+        const int32_t arm = kCrossArm * ratio;
+        DrawLine(canvas, c.X, Shifted(c.Y, -arm), c.X, Shifted(c.Y, arm), clFuchsia);
+        DrawLine(canvas, Shifted(c.X, -arm), c.Y, Shifted(c.X, arm), c.Y, clFuchsia);
     }
 }
 
@@ -105,7 +132,25 @@ void PaintSelectionOverlay(Canvas& picture, const Document& document, const View
     const size_t count = std::min(selected.size(), frame.size());
     for (size_t i = 0; i < count; ++i)
         if (selected[i])
-            DrawPointSquare(picture, PointToScreen(frame[i], view), clYellow);
+            DrawPointSquare(picture, PointToScreen(frame[i], view), RatioOf(view), clYellow);
+}
+
+void PaintBox(Canvas& picture, const ViewState& view, ScreenPoint a, ScreenPoint b) {
+    const int32_t ratio = RatioOf(view);
+    const ScreenPoint low = OnPicture({std::min(a.X, b.X), std::min(a.Y, b.Y)}, ratio);
+    const ScreenPoint high = OnPicture({std::max(a.X, b.X), std::max(a.Y, b.Y)}, ratio);
+    // Around the view pixels from `low` to `high`, both included.
+    DrawOutline(picture, low.X, low.Y, Shifted(high.X, ratio), Shifted(high.Y, ratio), clBox);
+}
+
+int32_t PictureWidth(const ViewState& view) {
+    return static_cast<int32_t>(
+        std::min<int64_t>(int64_t{std::max(view.width, 0)} * RatioOf(view), INT32_MAX));
+}
+
+int32_t PictureHeight(const ViewState& view) {
+    return static_cast<int32_t>(
+        std::min<int64_t>(int64_t{std::max(view.height, 0)} * RatioOf(view), INT32_MAX));
 }
 
 void PaintBlank(Canvas& picture) {

@@ -23,11 +23,11 @@ struct OnionSkin {
 
 inline constexpr int kMaxOnionFrames = 3;
 
-// Paints the whole scene into view.sceneBitmap (which must have the view's
-// size): white with a black border, the bone lines of fileConstraints (or, when
-// that is empty, skeletonConstraints), the 6 x 6 point squares (red below index
-// 16, green from 16, yellow when selected), the blue ground line over them and,
-// while gesture.rotateMode, the magenta cross at gesture.pressPoint.
+// Paints the whole scene into view.sceneBitmap (sized here to the view's size
+// in device pixels, PictureWidth x PictureHeight): white with a black border, the bone lines of
+// fileConstraints (or, when that is empty, skeletonConstraints), the 6 x 6 point squares (red below
+// index 16, green from 16, yellow when selected), the blue ground line over them and, while
+// gesture.rotateMode, the magenta cross at gesture.pressPoint.
 //
 // With `onion`, the previous frame's bones and squares are drawn first, in
 // light grey outlines and all, right after the background: a ghost to pose the
@@ -43,10 +43,24 @@ void PaintScene(ViewState& view, const Document& document, const GestureState& g
 void PaintScene(ViewState& view, const Document& document, const GestureState& gesture,
                 const Selection& selected, const OnionSkin& onion);
 
+// Every size is kept in view pixels at any zoom (a square is 6 x 6, the
+// cross's arms 5), and at a view.pixelRatio above 1 the picture is drawn at
+// device resolution: a view pixel is ratio x ratio device pixels, a square
+// 6 * ratio across with an outline one device pixel wide, and every line one
+// device pixel wide.
+
 // The selection overlay drawn on the shown picture after the copy: a yellow
 // square with a black outline for every selected point of the current frame.
 void PaintSelectionOverlay(Canvas& picture, const Document& document, const ViewState& view,
                            const Selection& selected);
+
+// The rubber band of a box selection on the shown picture: a one-pixel
+// outline around the view pixels from corner a to corner b, both included.
+void PaintBox(Canvas& picture, const ViewState& view, ScreenPoint a, ScreenPoint b);
+
+// The picture's size in device pixels: the view's size times its pixel ratio.
+int32_t PictureWidth(const ViewState& view);
+int32_t PictureHeight(const ViewState& view);
 
 // The picture the view shows after start-up: white with a thin black border.
 void PaintBlank(Canvas& picture);

@@ -15,6 +15,10 @@ struct ScreenPoint {
     friend bool operator==(const ScreenPoint&, const ScreenPoint&) = default;
 };
 
+inline constexpr int32_t kMinZoomStep = -8;
+inline constexpr int32_t kMaxZoomStep = 16;
+inline constexpr int32_t kMaxPixelRatio = 4;
+
 struct ViewState {
     // Pan of the view in pixels: a larger viewOffsetX moves the figure right, a
     // larger viewOffsetY moves it up. Every load sets both to 0.
@@ -23,6 +27,13 @@ struct ViewState {
     // The current size of the view image (imgMain); the mappings read it on every call.
     int32_t width = 257;
     int32_t height = 241;
+    // The zoom step k: 25 * 2^(k/4) view pixels a model unit, from
+    // kMinZoomStep (25 %) to kMaxZoomStep (1600 %); 0 is 100 %.
+    int32_t zoomStep = 0;
+    // Device pixels a view pixel on the screen the view is on (2 on a
+    // high-density screen). The picture is drawn at that resolution; the
+    // mappings, picking and dragging stay in view pixels.
+    int32_t pixelRatio = 1;
     // Off-screen picture of the scene, the size of the view.
     Canvas sceneBitmap;
 };

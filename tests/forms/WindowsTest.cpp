@@ -42,15 +42,20 @@ protected:
     }
 };
 
-TEST_F(Windows, TheMainWindowIsAnOrdinaryWindowOfAFixedSize) {
+TEST_F(Windows, TheMainWindowIsAnOrdinaryWindowThatGrowsFromItsFirstSize) {
     writeStandardGame();
     start();
     // Not a tool window: it has its own taskbar button and Alt-Tab entry.
     EXPECT_EQ(main().windowType(), Qt::Window);
     const Qt::WindowFlags flags = main().windowFlags();
     EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
-    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
-    EXPECT_EQ(main().minimumSize(), main().maximumSize());
+    EXPECT_TRUE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::MSWindowsFixedSizeDialogHint));
+    // The first size is also the smallest.
+    EXPECT_EQ(main().size(), QSize(394, 384));
+    EXPECT_EQ(main().minimumSize(), QSize(394, 384));
+    EXPECT_GT(main().maximumSize().width(), 394);
+    EXPECT_GT(main().maximumSize().height(), 384);
 }
 
 TEST_F(Windows, TheWaitWindowOpensOnTheScreensMiddleUntilTheMainWindowShowsThenOverIt) {

@@ -46,9 +46,11 @@ struct Options {
 };
 
 std::vector<Options> OptionSets(const std::string& skeleton) {
-    return {{"plain", {}},
-            {"all options",
-             {"--skeleton", skeleton, "--onion", "--select", "0,2", "--offset", "5,-3"}}};
+    return {
+        {"plain", {}},
+        {"all options", {"--skeleton", skeleton, "--onion", "--select", "0,2", "--offset", "5,-3"}},
+        {"zoomed in a larger view",
+         {"--zoom", "238", "--size", "400x300", "--select", "1", "--offset", "-20,15"}}};
 }
 
 TEST(QfatoolExport, GifFramesAreTheRenderedPicturesShownFiveHundredthsEachLoopingForever) {
@@ -240,6 +242,8 @@ TEST(QfatoolExport, RefusesWhatItCannotDoAndWritesNothing) {
         {{in, "keep.gif", "--frame", "2"}, "unknown option '--frame'"},
         {{in, "keep.gif", "--skeleton", "missing.qf"}, "missing.qf: Could not open file!"},
         {{in, "keep.gif", "--skeleton"}, "--skeleton needs a value"},
+        {{in, "keep.gif", "--zoom", "150"}, "--zoom: '150' is not one of the editor's zoom steps"},
+        {{in, "keep.gif", "--size", "0x0"}, "--size: '0x0' is not a size WxH"},
         {{in}, "expected ANIM OUT"},
         {{dir.path("missing.qfa"), "keep.gif"}, "Could not open file!"},
         {{in, dir.path("no/such/folder/x.gif")}, "Could not write"},

@@ -126,6 +126,57 @@ TEST(RenderCommand, SkeletonBonesAreDrawnWhereTheFileHasNone) {
     EXPECT_EQ(Rendered(dir, object, {"--skeleton", other}), Rendered(dir, object, {}));
 }
 
+// At 400 % in an 800 x 600 view, against a picture drawn here from the rule:
+// 100 pixels a unit, x mirrored, the origin 120 pixels left of the right edge
+// and 40 above the bottom, 6 x 6 squares and one-pixel lines at any zoom.
+TEST(RenderCommand, ZoomAndSizeDrawWhatTheEditorShowsInALargerZoomedView) {
+    TempDir dir;
+    // Points (1, 2), (-1, 2) and (0.03, 0.5), bone 1-2.
+    const std::string in = dir.write("three.qf", "P1 1 0 2 P2 -1 0 2 P3 0.03 0 0.5\n"
+                                                 "CONSTRAINTS\nP1 P2\n");
+    const QImage image = Rendered(dir, in, {"--zoom", "400", "--size", "800x600"})
+                             .convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(image.size(), QSize(800, 600));
+
+    QImage expected(800, 600, QImage::Format_RGB32);
+    expected.fill(kWhite);
+    for (int x = 0; x < 800; ++x) {
+        expected.setPixel(x, 0, kBlack);
+        expected.setPixel(x, 599, kBlack);
+    }
+    for (int y = 0; y < 600; ++y) {
+        expected.setPixel(0, y, kBlack);
+        expected.setPixel(799, y, kBlack);
+    }
+    // Origin (680, 560). P1: 680 - 100, 560 - 200. P2: 680 + 100. P3: 3 pixels
+    // of x (2.99999993 in single precision) truncate to 2, so column 678.
+    const QPoint p1(580, 360), p2(780, 360), p3(678, 510);
+    for (int x = p1.x(); x < p2.x(); ++x)
+        expected.setPixel(x, 360, kBlack); // the bone, its end pixel left out
+    for (const QPoint c : {p1, p2, p3})
+        for (int y = c.y() - 3; y < c.y() + 3; ++y)
+            for (int x = c.x() - 3; x < c.x() + 3; ++x) {
+                const bool edge =
+                    x == c.x() - 3 || x == c.x() + 2 || y == c.y() - 3 || y == c.y() + 2;
+                expected.setPixel(x, y, edge ? kBlack : kRed);
+            }
+    for (int x = 0; x < 800; ++x)
+        expected.setPixel(x, 560, kBlue); // the ground, over everything
+    int differing = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x)
+            differing += image.pixel(x, y) != expected.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+
+    // The defaults are the first window's view at 100 %.
+    EXPECT_EQ(Rendered(dir, in, {"--zoom", "100", "--size", "257x241"}), Rendered(dir, in, {}));
+    // A pan is in pixels of the view at any zoom.
+    const QImage panned =
+        Rendered(dir, in, {"--zoom", "400", "--size", "800x600", "--offset", "10,-5"});
+    EXPECT_EQ(panned.pixel(p1.x() + 10 - 2, p1.y() + 5 - 2), kRed);
+    EXPECT_EQ(panned.pixel(0, 565), kBlue);
+}
+
 TEST(RenderCommand, ArgumentErrorsExitWithOneLineAndWriteNoPicture) {
     TempDir dir;
     const std::string in = dir.write("walk.qfa", kAnimation);
@@ -154,7 +205,25 @@ TEST(RenderCommand, ArgumentErrorsExitWithOneLineAndWriteNoPicture) {
         {{"render", in, png, "--offset", "1"}, "'1'"},
         {{"render", in, png, "--offset", "1,2,3"}, "'1,2,3'"},
         {{"render", in, png, "--offset", "a,b"}, "'a,b'"},
-        {{"render", in, png, "--zoom", "2"}, "unknown option '--zoom'"},
+        {{"render", in, png, "--scale", "2"}, "unknown option '--scale'"},
+        {{"render", in, png, "--zoom", "2"}, "--zoom: '2' is not one of the editor's zoom steps"},
+        {{"render", in, png, "--zoom", "150"},
+         "'150' is not one of the editor's zoom steps, in "
+         "percent: 25, 30, 35, 42, 50, 59, 71, 84, 100, 119"},
+        {{"render", in, png, "--zoom", "400%"}, "--zoom: '400%'"},
+        {{"render", in, png, "--zoom", "+400"}, "--zoom: '+400'"},
+        {{"render", in, png, "--zoom", "3200"}, "--zoom: '3200'"},
+        {{"render", in, png, "--zoom"}, "--zoom needs a value"},
+        {{"render", in, png, "--zoom", "400", "--zoom", "200"}, "--zoom given twice"},
+        {{"render", in, png, "--size", "800"},
+         "--size: '800' is not a size WxH such as 800x600, "
+         "each side from 1 to 4096 pixels"},
+        {{"render", in, png, "--size", "0x600"}, "--size: '0x600'"},
+        {{"render", in, png, "--size", "4097x10"}, "--size: '4097x10'"},
+        {{"render", in, png, "--size", "800x-6"}, "--size: '800x-6'"},
+        {{"render", in, png, "--size", "800x600x2"}, "--size: '800x600x2'"},
+        {{"render", in, png, "--size", " 800x600"}, "--size: ' 800x600'"},
+        {{"render", in, png, "--size"}, "--size needs a value"},
         {{"render", in, png, "--frame=2"}, "unknown option '--frame=2'"},
         {{"render", missing, png}, "Could not open file!"},
         {{"render", in, png, "--skeleton", missing}, "missing.qfa: Could not open file!"},

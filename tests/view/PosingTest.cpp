@@ -108,6 +108,13 @@ TEST(LimbDrag, TheRootMovesItsWholeFigureAndNothingElse) {
         EXPECT_EQ(f[v].y, frame[v].y) << v;
     }
     EXPECT_TRUE(SameBits({f[3], f[4]}, {frame[3], frame[4]}));
+    // Zoomed, the travel is in the zoom's pixels: at 200 % and at 25 %.
+    const Frame twice = LimbDragged(frame, g, 1, press, press.X + 50, press.Y + 25, 4);
+    const Frame quarter = LimbDragged(frame, g, 1, press, press.X + 50, press.Y + 25, -8);
+    EXPECT_EQ(twice[0].x, frame[0].x - 1);
+    EXPECT_EQ(twice[0].z, frame[0].z - 0.5f);
+    EXPECT_EQ(quarter[0].x, frame[0].x - 8);
+    EXPECT_EQ(quarter[0].z, frame[0].z - 4);
 }
 
 TEST(LimbDrag, NoChangeWithoutTravelOrForTheOrdinaryDrag) {

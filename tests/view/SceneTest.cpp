@@ -438,6 +438,99 @@ TEST(PaintSelectionOverlay, DrawsOnlyTheSelectedSquares) {
     EXPECT_EQ(Count(untouched, clWhite), 257u * 241);
 }
 
+TEST(PaintScene, KeepsEverySizeInPixelsAtEveryZoom) {
+    const Document d = OneFrame({At(0.1f, 1)});
+    for (int32_t step : {kMinZoomStep, -3, 0, 5, kMaxZoomStep}) {
+        Scene scene;
+        scene.view.width = 600;
+        scene.view.height = 600;
+        scene.view.zoomStep = step;
+        const Canvas c = Paint(d, scene);
+        EXPECT_EQ(Count(c, clRed), 16u) << step;                           // a 6 x 6 square
+        EXPECT_EQ(Count(c, clBlack), 2u * 600 + 2 * 598 - 2 + 20) << step; // border and outline
+        EXPECT_EQ(Count(c, clBlue), 600u) << step;                         // one row of ground
+    }
+}
+
+// At a pixel ratio of 2 the picture holds the device's pixels: a view pixel is
+// 2 x 2, but lines and outlines are one device pixel wide, not the doubled
+// lines of a picture made at 1 and scaled up.
+TEST(PaintScene, AtAPixelRatioOfTwoDrawsAtDeviceResolution) {
+    Document d = OneFrame({At(1, 2), At(-1, 2)}); // view pixels (112, 151) and (162, 151)
+    d.fileConstraints = {1, 2};
+    Scene scene;
+    scene.view.pixelRatio = 2;
+    scene.gesture.rotateMode = true;
+    scene.gesture.pressPoint = {50, 50};
+    const Canvas c = Paint(d, scene);
+    ASSERT_EQ(c.width, 514);
+    ASSERT_EQ(c.height, 482);
+    EXPECT_EQ(Picture(c, 0, 0, 3, 3), "KKK\n"
+                                      "K..\n"
+                                      "K..\n");
+    EXPECT_EQ(Picture(c, 511, 479, 3, 3), "..K\n"
+                                          "..K\n"
+                                          "KKK\n");
+    // The ground: device row 402 alone.
+    EXPECT_EQ(Picture(c, 0, 401, 3, 3), "K..\n"
+                                        "BBB\n"
+                                        "K..\n");
+    EXPECT_EQ(Count(c, clBlue), 514u);
+    // A 12 x 12 square about device pixel (224, 302), its outline one pixel wide.
+    EXPECT_EQ(Picture(c, 217, 295, 13, 14), ".............\n"
+                                            ".KKKKKKKKKKKK\n"
+                                            ".KRRRRRRRRRRK\n"
+                                            ".KRRRRRRRRRRK\n"
+                                            ".KRRRRRRRRRRK\n"
+                                            ".KRRRRRRRRRRK\n"
+                                            ".KRRRRRRRRRRK\n"
+                                            ".KRRRRRRRRRRK\n"
+                                            ".KRRRRRRRRRRK\n"
+                                            ".KRRRRRRRRRRK\n"
+                                            ".KRRRRRRRRRRK\n"
+                                            ".KRRRRRRRRRRK\n"
+                                            ".KKKKKKKKKKKK\n"
+                                            ".............\n");
+    EXPECT_EQ(Count(c, clRed), 2u * 100);
+    // The bone between the squares: one device row.
+    EXPECT_EQ(Picture(c, 240, 300, 3, 5), "...\n"
+                                          "...\n"
+                                          "KKK\n"
+                                          "...\n"
+                                          "...\n");
+    // The cross's arms are 5 view pixels: device pixels 90 to 109 of column 100.
+    std::string arm = ".\n";
+    for (int i = 0; i < 20; ++i)
+        arm += "F\n";
+    EXPECT_EQ(Picture(c, 100, 89, 1, 22), arm + ".\n");
+    EXPECT_EQ(Picture(c, 89, 99, 22, 3), "...........F..........\n"
+                                         ".FFFFFFFFFFFFFFFFFFFF.\n"
+                                         "...........F..........\n");
+}
+
+TEST(PaintBox, OutlinesTheViewPixelsBetweenItsCornersAndLeavesTheInside) {
+    ViewState view;
+    Canvas c = test::WhiteCanvas(9, 7);
+    c.pixels.assign(c.pixels.size(), clRed);
+    PaintBox(c, view, {5, 4}, {2, 1});
+    EXPECT_EQ(Picture(c), "RRRRRRRRR\n"
+                          "RR????RRR\n"
+                          "RR?RR?RRR\n"
+                          "RR?RR?RRR\n"
+                          "RR????RRR\n"
+                          "RRRRRRRRR\n"
+                          "RRRRRRRRR\n");
+    EXPECT_EQ(Count(c, clBox), 12u);
+    // At a ratio of 2, around the same view pixels, one device pixel wide.
+    view.pixelRatio = 2;
+    Canvas d = test::WhiteCanvas(14, 12);
+    PaintBox(d, view, {2, 1}, {5, 4});
+    EXPECT_EQ(Picture(d, 3, 1, 10, 2), "..........\n"
+                                       ".????????.\n");
+    EXPECT_EQ(Picture(d, 3, 8, 10, 2), ".?......?.\n"
+                                       ".????????.\n");
+}
+
 TEST(PaintBlank, IsWhiteWithABlackBorder) {
     Canvas c = test::WhiteCanvas(5, 4);
     c.pixels.assign(c.pixels.size(), clRed);

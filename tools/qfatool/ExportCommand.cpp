@@ -164,7 +164,7 @@ int Export(const Args& args) {
             if (OutputIsAnInput("export", "OUT", NameOf(*name, k + 1), inputs))
                 return kOutputIsInput;
 
-    qfa::ViewState view;
+    qfa::ViewState view = PictureView(options);
     try {
         if (gif) {
             AnimatedGif animation(name->before, view.width, view.height, kFrameDelay);

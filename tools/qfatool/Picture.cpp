@@ -3,12 +3,14 @@
 #include "document/TextFormat.h"
 #include "platform/Conversions.h"
 #include "platform/Errors.h"
+#include "view/Zoom.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
 
 #include <optional>
+#include <utility>
 
 namespace qfatool {
 
@@ -33,6 +35,33 @@ std::optional<std::vector<int32_t>> ParseList(const std::string& text) {
     }
 }
 
+// "WxH" with whole numbers from 1 to kMaxPictureSide.
+std::optional<std::pair<int32_t, int32_t>> ParseSize(const std::string& text) {
+    const size_t x = text.find_first_of("xX");
+    if (x == std::string::npos)
+        return std::nullopt;
+    const auto side = [](const std::string& digits) -> std::optional<int32_t> {
+        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos)
+            return std::nullopt;
+        const std::optional<int32_t> n = qfa::ParseInt(digits);
+        if (!n || *n < 1 || *n > kMaxPictureSide)
+            return std::nullopt;
+        return n;
+    };
+    const auto w = side(text.substr(0, x));
+    const auto h = side(text.substr(x + 1));
+    if (!w || !h)
+        return std::nullopt;
+    return std::pair(*w, *h);
+}
+
+std::string ZoomSteps() {
+    std::string list;
+    for (const int32_t percent : qfa::ZoomPercents())
+        list += (list.empty() ? "" : ", ") + std::to_string(percent);
+    return list;
+}
+
 // The skeleton's bone list, read as the editor reads objects/trovak.qf.
 bool LoadSkeleton(const std::string& path, qfa::Document& document) {
     qfa::Document skeleton;
@@ -48,6 +77,7 @@ bool ParsePictureArgs(const Args& args, const std::string& command, bool accepts
                       PictureOptions& options, std::vector<std::string>& operands) {
     const std::string name = "qfatool " + command + ": ";
     bool frameSeen = false, selectSeen = false, offsetSeen = false, skeletonSeen = false;
+    bool zoomSeen = false, sizeSeen = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--onion") {
@@ -55,7 +85,8 @@ bool ParsePictureArgs(const Args& args, const std::string& command, bool accepts
             continue;
         }
         const bool isOption = (a == "--frame" && acceptsFrame) || a == "--select" ||
-                              a == "--offset" || a == "--skeleton";
+                              a == "--offset" || a == "--skeleton" || a == "--zoom" ||
+                              a == "--size";
         if (!isOption) {
             if (a.size() > 1 && a[0] == '-') {
                 PrintError(name + "unknown option '" + a + "' " + kSeeHelp);
@@ -67,6 +98,8 @@ bool ParsePictureArgs(const Args& args, const std::string& command, bool accepts
         bool& seen = a == "--frame"    ? frameSeen
                      : a == "--select" ? selectSeen
                      : a == "--offset" ? offsetSeen
+                     : a == "--zoom"   ? zoomSeen
+                     : a == "--size"   ? sizeSeen
                                        : skeletonSeen;
         if (seen) {
             PrintError(name + a + " given twice");
@@ -102,6 +135,30 @@ bool ParsePictureArgs(const Args& args, const std::string& command, bool accepts
             }
             options.offsetX = (*list)[0];
             options.offsetY = (*list)[1];
+        } else if (a == "--zoom") {
+            // The editor's steps only, as its status bar shows them, so that
+            // the picture is one the editor can show.
+            const std::optional<int32_t> percent =
+                value.find_first_not_of("0123456789") == std::string::npos ? qfa::ParseInt(value)
+                                                                           : std::nullopt;
+            const std::optional<int32_t> step =
+                percent ? qfa::ZoomStepOfPercent(*percent) : std::nullopt;
+            if (!step) {
+                PrintError(name + "--zoom: '" + value +
+                           "' is not one of the editor's zoom steps, in percent: " + ZoomSteps());
+                return false;
+            }
+            options.zoomStep = *step;
+        } else if (a == "--size") {
+            const auto size = ParseSize(value);
+            if (!size) {
+                PrintError(name + "--size: '" + value +
+                           "' is not a size WxH such as 800x600, each side from 1 to " +
+                           std::to_string(kMaxPictureSide) + " pixels");
+                return false;
+            }
+            options.width = size->first;
+            options.height = size->second;
         } else {
             options.skeleton = value;
         }
@@ -149,9 +206,22 @@ qfa::Selection SelectionOf(const PictureOptions& options, size_t pointCount) {
     return selected;
 }
 
+qfa::ViewState PictureView(const PictureOptions& options) {
+    qfa::ViewState view;
+    view.width = options.width;
+    view.height = options.height;
+    view.zoomStep = options.zoomStep;
+    view.viewOffsetX = options.offsetX;
+    view.viewOffsetY = options.offsetY;
+    return view;
+}
+
 void DrawFrame(qfa::Document& document, size_t index, const PictureOptions& options,
                const qfa::Selection& selected, qfa::ViewState& view) {
     document.currentFrame = static_cast<int32_t>(index);
+    view.width = options.width;
+    view.height = options.height;
+    view.zoomStep = options.zoomStep;
     view.viewOffsetX = options.offsetX;
     view.viewOffsetY = options.offsetY;
     const qfa::GestureState noGesture;

@@ -22,7 +22,18 @@ struct PictureOptions {
     int32_t offsetX = 0;
     int32_t offsetY = 0;
     bool onion = false; // the previous frame's ghost in grey
+    // The view's size in pixels and its zoom step, as the editor's window may
+    // have them; the first window's view at 100 % by default.
+    int32_t width = 257;
+    int32_t height = 241;
+    int32_t zoomStep = 0;
 };
+
+// The largest picture side --size takes.
+inline constexpr int32_t kMaxPictureSide = 4096;
+
+// A view of the options' size and zoom, its picture not yet drawn.
+qfa::ViewState PictureView(const PictureOptions& options);
 
 // Fills options and the operands (the arguments that are not options) from the
 // arguments of `command`; --frame is taken only when acceptsFrame. On a mistake

@@ -39,7 +39,7 @@ int Render(const Args& args) {
     if (!CheckSelection("render", in, options, document))
         return 1;
 
-    qfa::ViewState view;
+    qfa::ViewState view = PictureView(options);
     DrawFrame(document, index, options, SelectionOf(options, qfa::MaxPointCount(document)), view);
     // The whole picture is encoded first, then OUT is replaced in one step, so
     // that a failure leaves no half-written picture.
