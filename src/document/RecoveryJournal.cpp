@@ -382,9 +382,11 @@ void JournalWriter::append(const JournalRecord& record) {
 }
 
 void JournalWriter::discard() {
-    if (file_ || adopting_)
-        QFile::remove(ToFsPath(path_));
+    const bool wrote = file_ || adopting_;
+    // Closed first: Windows deletes no file that is still open.
     file_.reset();
+    if (wrote)
+        QFile::remove(ToFsPath(path_));
     header_.reset();
     adopting_ = false;
 }

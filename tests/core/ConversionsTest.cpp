@@ -263,7 +263,13 @@ TEST(Conversions, ErrorsQuoteTheTextThatFailed) {
 TEST(Conversions, IgnoreTheLocalesDecimalComma) {
     const char* old = std::setlocale(LC_ALL, nullptr);
     const std::string saved = old ? old : "C";
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "pl_PL.UTF-8"))
+    // Linux's names, then Windows' own.
+    bool comma = false;
+    for (const char* name :
+         {"de_DE.UTF-8", "pl_PL.UTF-8", "German_Germany.1252", "Polish_Poland.1250"})
+        if (!comma && std::setlocale(LC_ALL, name))
+            comma = true;
+    if (!comma)
         GTEST_SKIP() << "no locale with a decimal comma installed";
     EXPECT_EQ(FloatToStr(1.5f), "1.5");
     EXPECT_EQ(ParseFloat("1.5"), 1.5f);

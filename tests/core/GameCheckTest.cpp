@@ -1,7 +1,6 @@
 #include "document/GameCheck.h"
 #include "document/TextFormat.h"
 #include "platform/Errors.h"
-#include "platform/Paths.h"
 #include "support/SystemWords.h"
 #include "support/TempDir.h"
 
@@ -328,9 +327,8 @@ TEST(GameCheck, ChecksTheSkeletonThePicturesAndEveryEntryOnce) {
     EXPECT_EQ(Shown(result.findings),
               "trovak-gfx/noga.bmp:0: error: not a bitmap\n" + list +
                   ":3: error: entry 2 is empty: its menu item opens no file\n" +
-                  ToNativeSeparators("objects/none.qf") + ":0: error: Could not open file! (" +
-                  NoSuchFileWords() + ")\n" + ToNativeSeparators("objects/x") +
-                  ":0: error: Could not open file! (" + NoSuchFileWords() + ")\n" + list +
+                  "objects/none.qf:0: error: Could not open file! (" + NoSuchFileWords() + ")\n" +
+                  "objects/x:0: error: Could not open file! (" + NoSuchFileWords() + ")\n" + list +
                   ":10: error: entry 9 '../../outside.qfa' leads outside the game folder: "
                   "the editor does not open it\n" +
                   list +

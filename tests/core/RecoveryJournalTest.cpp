@@ -9,11 +9,9 @@
 #include "platform/Paths.h"
 #include "support/TempDir.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
-#include <QSysInfo>
 
 #include <gtest/gtest.h>
 
@@ -307,6 +305,22 @@ TEST(JournalWriter, AFolderItCannotWriteInIsAFileError) {
     EXPECT_THROW(writer.append(Records()[0]), FileError);
 }
 
+// A lock file as this machine's locks write it (with the host's name as the
+// platform gives it), naming a process that does not run.
+QByteArray LockOfNoProcess(const TempDir& dir, const QByteArray& pid) {
+    const QString probePath = ToFsPath(dir.path("probe.lock"));
+    QLockFile probe(probePath);
+    if (!probe.tryLock())
+        return {};
+    QFile written(probePath);
+    QByteArray content;
+    if (written.open(QIODevice::ReadOnly))
+        content = written.readAll();
+    written.close();
+    probe.unlock();
+    return pid + content.mid(content.indexOf('\n'));
+}
+
 TEST(RecoverySession, EditorsNeverClaimEachOthersJournalsButDoClaimAnOrphan) {
     TempDir dir;
     const std::string folder = dir.path("recovery");
@@ -324,8 +338,7 @@ TEST(RecoverySession, EditorsNeverClaimEachOthersJournalsButDoClaimAnOrphan) {
     {
         QFile lock(ToFsPath(folder + "/20260101-000000-000-1.lock"));
         ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
-        lock.write("999999999\n" + QCoreApplication::applicationName().toUtf8() + "\n" +
-                   QSysInfo::machineHostName().toUtf8() + "\n");
+        lock.write(LockOfNoProcess(dir, "999999999"));
     }
     std::vector<OrphanJournal> claimed = second.claimOrphans();
     ASSERT_EQ(claimed.size(), 1u);
@@ -340,8 +353,7 @@ TEST(RecoverySession, EditorsNeverClaimEachOthersJournalsButDoClaimAnOrphan) {
     {
         QFile lock(leftLock);
         ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
-        lock.write("999999998\n" + QCoreApplication::applicationName().toUtf8() + "\n" +
-                   QSysInfo::machineHostName().toUtf8() + "\n");
+        lock.write(LockOfNoProcess(dir, "999999998"));
     }
     first.claimOrphans();
     EXPECT_FALSE(QFile::exists(leftLock));

@@ -34,9 +34,9 @@ TEST(Settings, LanguageIsEnglishOnlyForEnglishInAnyCase) {
     struct Case {
         const char* line;
         bool english;
-    } cases[] = {{"english", true},  {"ENGLISH", true},   {"EnGlIsH", true},
-                 {" \tenglish\t ", true}, {"polish", false}, {"", false},
-                 {"englishman", false}, {"eng lish", false}};
+    } cases[] = {{"english", true},       {"ENGLISH", true},  {"EnGlIsH", true},
+                 {" \tenglish\t ", true}, {"polish", false},  {"", false},
+                 {"englishman", false},   {"eng lish", false}};
     for (const auto& c : cases)
         EXPECT_EQ(LanguageFromLine(c.line), c.english) << c.line;
 }
@@ -52,7 +52,7 @@ TEST(Settings, ReadsTheFileAsStartUpDoes) {
     } cases[] = {
         {"defaults", "c:\\brenix\r\nenglish", true, "c:\\brenix" + S, true},
         {"polish", "c:\\brenix\r\npolish", true, "c:\\brenix" + S, false},
-        {"LF only", "/g\nENGLISH\n", true, "/g/", true},
+        {"LF only", "/g\nENGLISH\n", true, "/g" + S, true},
         {"one line", "c:\\g", true, "c:\\g" + S, false},
         {"line 2 blank", "c:\\g\r\n\r\n", true, "c:\\g" + S, false},
         {"long line 1", std::string(300, 'x') + "\r\nenglish", true, std::string(255, 'x') + S,

@@ -315,6 +315,8 @@ TEST(SaveObjectFile, AFailedWriteReportsThePathAndKeepsTheOldFile) {
     EXPECT_THROW(SaveObjectFile(WorkedExample(), dir.path()), FileError);
     EXPECT_FALSE(test::Exists(dir.path("no")));
 
+    if (!test::kFoldersCanBeReadOnly)
+        GTEST_SKIP() << test::kNoReadOnlyFolders << " (the rest of the test passed)";
     // A folder nobody may write in (even the administrator's account is refused).
     const std::string folder = dir.path("locked");
     const std::string inside = dir.write("locked/walk.qfa", "old walk");

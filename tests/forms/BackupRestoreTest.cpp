@@ -178,6 +178,8 @@ TEST_F(BackupGame, AnExistingArchiveIsKeptAndNoWaitWindowShows) {
 }
 
 TEST_F(BackupGame, AnArchiveThatCannotBeWrittenIsReportedAndLeavesNothing) {
+    if (!kFoldersCanBeReadOnly)
+        GTEST_SKIP() << kNoReadOnlyFolders;
     writeGame();
     {
         const ReadOnly folder(dir.path());

@@ -536,6 +536,8 @@ TEST_F(Files, AFileTheWriterMadeComesBackByteForByte) {
 }
 
 TEST_F(Files, AFailedWriteIsReportedAndChangesNeitherTheOldFileNorTheName) {
+    if (!kFoldersCanBeReadOnly)
+        GTEST_SKIP() << kNoReadOnlyFolders;
     writeStandardGame();
     writeGameFile("locked/pair.qfa", kPairText);
     start();
@@ -634,6 +636,9 @@ TEST_F(Files, AMenuEntryThatLinksOutOfTheGameFolderIsNotOpened) {
     writeStandardGame();
     dir.write("outside.qfa", FigureAnimation(2));
     QFile::remove(Q(gamePath("anims/wave.qfa")));
+#ifdef _WIN32
+    GTEST_SKIP() << "a link made here is a shortcut (.lnk), which Windows does not follow";
+#endif
     if (!QFile::link(Q(dir.path("outside.qfa")), Q(gamePath("anims/wave.qfa"))))
         GTEST_SKIP() << "no symbolic links here";
     start();
@@ -646,6 +651,9 @@ TEST_F(Files, AMenuEntryThatLinksOutOfTheGameFolderIsNotOpened) {
 }
 
 TEST_F(Files, OtherRefusesADeviceOrAPipeAtOnce) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no devices or named pipes among the files of a folder";
+#endif
     writeStandardGame();
     start();
     std::vector<QString> devices = {"/dev/zero"};

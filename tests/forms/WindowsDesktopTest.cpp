@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QThread>
+#include <QVariant>
 
 #include <gtest/gtest.h>
 
@@ -91,7 +92,11 @@ QStringList DesktopChild(const QStringList& arguments) {
         ADD_FAILURE() << child.readAllStandardError().toStdString();
         return {};
     }
-    return QString::fromLocal8Bit(child.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    QStringList lines; // printed in text mode: CR LF
+    for (const QString& line : QString::fromLocal8Bit(child.readAllStandardOutput()).split('\n'))
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    return lines;
 }
 
 TEST(WindowsDesktop, TheMainWindowAloneHasATaskbarButton) {
@@ -99,20 +104,25 @@ TEST(WindowsDesktop, TheMainWindowAloneHasATaskbarButton) {
               (QStringList{"platform windows", "main 1", "message 0", "restore 0"}));
 }
 
-// A file type of the test's own in the user's part of the registry
-// (HKEY_CURRENT_USER\Software\Classes), removed again afterwards; its "open"
-// command runs `command`.
+// A program of the test's own registered for a file type, as an installer
+// registers one, until the end of the scope; then the type is as it was. The
+// machine's part of the registry (HKEY_LOCAL_MACHINE\Software\Classes): Wine's
+// HKEY_CLASSES_ROOT shows that part only, where Windows lays the user's over it.
 class RegisteredType {
 public:
     RegisteredType(const QString& extension, const QString& command)
         : extension_(extension),
-          classes_("HKEY_CURRENT_USER\\Software\\Classes", QSettings::NativeFormat) {
+          classes_("HKEY_LOCAL_MACHINE\\Software\\Classes", QSettings::NativeFormat),
+          old_(classes_.value(extension_ + "/.")) {
         classes_.setValue(extension_ + "/.", kProgId);
         classes_.setValue(QString(kProgId) + "/shell/open/command/.", command);
         classes_.sync();
     }
     ~RegisteredType() {
-        classes_.remove(extension_);
+        if (old_.isValid())
+            classes_.setValue(extension_ + "/.", old_);
+        else
+            classes_.remove(extension_);
         classes_.remove(kProgId);
         classes_.sync();
     }
@@ -121,6 +131,7 @@ private:
     static constexpr const char* kProgId = "QfaEditorTest.Viewer";
     QString extension_;
     QSettings classes_;
+    QVariant old_;
 };
 
 TEST(WindowsDesktop, HelpFindsTheCHMViewerTheRegistryNamesAndStartsIt) {

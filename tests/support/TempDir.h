@@ -22,6 +22,17 @@ private:
     QTemporaryDir dir_;
 };
 
+// Windows makes files in a folder marked read-only all the same (the mark
+// only tells the shell that the folder is customised), and so does Wine: a
+// folder cannot be locked there the way ReadOnly locks it on Linux.
+#ifdef _WIN32
+inline constexpr bool kFoldersCanBeReadOnly = false;
+#else
+inline constexpr bool kFoldersCanBeReadOnly = true;
+#endif
+inline constexpr const char* kNoReadOnlyFolders =
+    "Windows makes files in a folder marked read-only all the same";
+
 // Takes the write permission away from a file or folder until the end of the
 // scope.
 class ReadOnly {

@@ -26,7 +26,8 @@ inline ToolRun Qfatool(const std::vector<std::string>& args, const std::string& 
     if (!workingDir.empty())
         process.setWorkingDirectory(QString::fromStdString(workingDir));
     process.start(QString::fromUtf8(QFATOOL_PATH), list);
-    EXPECT_TRUE(process.waitForFinished(60000)) << "qfatool did not finish";
+    EXPECT_TRUE(process.waitForFinished(60000))
+        << "qfatool did not finish: " << process.errorString().toStdString();
     ToolRun run;
     if (process.exitStatus() == QProcess::NormalExit)
         run.exitCode = process.exitCode();
