@@ -8,7 +8,8 @@
 # 2. qfatool.exe check on a copy of the demo game must exit 0;
 # 3. qfaeditor.exe, started in the game's folder on a virtual X display with
 #    Qt's real "windows" platform plugin, must show its window and read the
-#    whole game: its first start makes the backup of every game file.
+#    whole game (its first start makes the backup of every game file), and
+#    Open -> Walk, clicked, must open the walk animation.
 # The screenshot of the window is left in BUILD/package-editor.png.
 set -euo pipefail
 
@@ -54,8 +55,9 @@ Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 sleep 2
 export DISPLAY=$display
-# Qt says which platform plugin it loads.
-(cd "$game" && WINEQT_DEBUG_PLUGINS=1 "$WINE" "$app/qfaeditor.exe" </dev/null >"$work/editor.log" 2>&1) &
+# A window on the X display can only come from Qt's "windows" platform
+# plugin, drawn by Wine: offscreen draws nothing, and Windows has no xcb.
+(cd "$game" && "$WINE" "$app/qfaeditor.exe" </dev/null >"$work/editor.log" 2>&1) &
 editor=$!
 shown=""
 for _ in $(seq 1 120); do
@@ -65,20 +67,36 @@ for _ in $(seq 1 120); do
     fi
     sleep 1
 done
-sleep 3
+opened=""
+if [[ -n $shown ]]; then
+    # Open -> Walk, as a user clicks them: the button's place in the window,
+    # then the menu's first animation entry.
+    sleep 2
+    eval "$(xdotool getwindowgeometry --shell "$(xdotool search --name '^QFA editor' | head -1)")"
+    xdotool mousemove $((X + 22)) $((Y + 18)) click 1
+    sleep 2
+    xdotool mousemove $((X + 56)) $((Y + 124)) click 1
+    for _ in $(seq 1 30); do
+        if xdotool search --name 'walk[.]qfa' >/dev/null 2>&1; then
+            opened=yes
+            break
+        fi
+        sleep 1
+    done
+fi
+sleep 2
 import -window root "$out/package-editor.png" 2>/dev/null || true
 "$WINESERVER" -k 2>/dev/null || true
 wait "$editor" 2>/dev/null || true
 
-grep -q 'qwindows' "$work/editor.log" || {
-    echo "FAILED: the editor did not load the windows platform plugin" >&2
-    tail -20 "$work/editor.log" >&2
-    exit 1
-}
 if [[ -z $shown ]]; then
     echo "FAILED: no editor window with a backup of the game within 2 minutes" >&2
     tail -20 "$work/editor.log" >&2
     exit 1
 fi
-echo "qfaeditor.exe: window shown on the windows platform, backup.qfc made ($(stat -c %s "$game/backup.qfc") bytes)"
+if [[ -z $opened ]]; then
+    echo "FAILED: Open -> Walk did not open the walk animation" >&2
+    exit 1
+fi
+echo "qfaeditor.exe: window shown on the windows platform, walk.qfa opened from the menu, backup.qfc made ($(stat -c %s "$game/backup.qfc") bytes)"
 echo "screenshot: $out/package-editor.png"

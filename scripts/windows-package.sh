@@ -39,6 +39,7 @@ find_dll() {
             return
         }
     done
+    return 0 # not ours: a DLL of Windows itself
 }
 queue=("$stage"/*.exe "$stage"/platforms/*.dll "$stage"/styles/*.dll)
 declare -A seen=()
@@ -55,6 +56,9 @@ while ((${#queue[@]})); do
         queue+=("$stage/$dll")
     done < <("$objdump" -p "$file" | sed -n 's/^\s*DLL Name: //p')
 done
+
+# No symbols: about half the size.
+find "$stage" -name '*.exe' -o -name '*.dll' | xargs x86_64-w64-mingw32-strip --strip-unneeded
 
 # The help, as the build lays it out beside the editor.
 cp -r "$build/src/help" "$stage/help"

@@ -149,12 +149,16 @@ TEST(WindowsDesktop, HelpFindsTheCHMViewerTheRegistryNamesAndStartsIt) {
                                                 QDir::toNativeSeparators(marker) + "\"");
         EXPECT_TRUE(DesktopCanOpen(chm));
         ASSERT_EQ(DesktopChild({"open", chm}), QStringList{"opened 1"});
-        for (int i = 0; i < 300 && !QFile::exists(marker); ++i)
+        // The viewer is started, not waited for: its line comes when it comes.
+        QString said;
+        for (int i = 0; i < 300 && !said.contains("help.chm", Qt::CaseInsensitive); ++i) {
             QThread::msleep(100);
-        QFile written(marker);
-        ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << "the registered viewer did not run";
-        EXPECT_TRUE(QString::fromLocal8Bit(written.readAll())
-                        .contains(QDir::toNativeSeparators(chm), Qt::CaseInsensitive));
+            QFile written(marker);
+            if (written.open(QIODevice::ReadOnly))
+                said = QString::fromLocal8Bit(written.readAll());
+        }
+        EXPECT_TRUE(said.contains(QDir::toNativeSeparators(chm), Qt::CaseInsensitive))
+            << "the registered viewer was not started with the help file: " << said.toStdString();
     }
 }
 
