@@ -141,12 +141,10 @@ TEST(WindowsDesktop, HelpFindsTheCHMViewerTheRegistryNamesAndStartsIt) {
     // Nothing is registered for a type nobody knows.
     EXPECT_FALSE(DesktopCanOpen(ToFsPath(dir.write("help.qfanothing", ""))));
     {
-        // A fake viewer: cmd.exe writes the file it was given into the marker.
-        const RegisteredType viewer(".chm", "\"" +
-                                                QDir::toNativeSeparators(qEnvironmentVariable(
-                                                    "ComSpec", "C:\\windows\\system32\\cmd.exe")) +
-                                                "\" /c echo %1> \"" +
-                                                QDir::toNativeSeparators(marker) + "\"");
+        // A viewer of the test's own, which writes down the file it was given.
+        const RegisteredType viewer(".chm", "\"" + QDir::toNativeSeparators(FAKE_VIEWER_PATH) +
+                                                "\" \"" + QDir::toNativeSeparators(marker) +
+                                                "\" \"%1\"");
         EXPECT_TRUE(DesktopCanOpen(chm));
         ASSERT_EQ(DesktopChild({"open", chm}), QStringList{"opened 1"});
         // The viewer is started, not waited for: its line comes when it comes.
@@ -155,7 +153,7 @@ TEST(WindowsDesktop, HelpFindsTheCHMViewerTheRegistryNamesAndStartsIt) {
             QThread::msleep(100);
             QFile written(marker);
             if (written.open(QIODevice::ReadOnly))
-                said = QString::fromLocal8Bit(written.readAll());
+                said = QString::fromUtf8(written.readAll());
         }
         EXPECT_TRUE(said.contains(QDir::toNativeSeparators(chm), Qt::CaseInsensitive))
             << "the registered viewer was not started with the help file: " << said.toStdString();
