@@ -26,6 +26,13 @@ inline ToolRun Qfatool(const std::vector<std::string>& args, const std::string& 
     if (!workingDir.empty())
         process.setWorkingDirectory(QString::fromStdString(workingDir));
     process.start(QString::fromUtf8(QFATOOL_PATH), list);
+    // Wine, busy with other tests, now and then fails to create a process at
+    // all ("Internal error"): that start is tried again. What qfatool does
+    // once started is never retried.
+    for (int retry = 0;
+         retry < 3 && !process.waitForStarted(60000) && process.error() == QProcess::FailedToStart;
+         ++retry)
+        process.start(QString::fromUtf8(QFATOOL_PATH), list);
     EXPECT_TRUE(process.waitForFinished(60000))
         << "qfatool did not finish: " << process.errorString().toStdString();
     ToolRun run;
