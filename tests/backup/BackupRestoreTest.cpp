@@ -13,13 +13,10 @@
 
 #include <optional>
 
-#ifndef _WIN32
-#include <unistd.h>
-#endif
-
 namespace qfa {
 namespace {
 
+using test::MakeLink;
 using test::NoSuchFileWords;
 using test::P;
 using test::ReadFile;
@@ -230,17 +227,6 @@ TEST(BackupRestore, ARecordWithoutPointsEmptiesAFileWithPointsOnlyWhenConfirmed)
     }
 }
 
-// A symbolic link at `link` holding `target`; false where none can be made.
-bool Link(const std::string& target, const std::string& link) {
-#ifdef _WIN32
-    (void)target;
-    (void)link;
-    return false;
-#else
-    return ::symlink(target.c_str(), link.c_str()) == 0;
-#endif
-}
-
 // Links that lead out of the game folder: the file each would have written
 // outside stays as it was, or is not made; the entry is listed with why.
 TEST(BackupRestore, AnEntryThatLeadsOutThroughALinkIsNotWritten) {
@@ -254,10 +240,10 @@ TEST(BackupRestore, AnEntryThatLeadsOutThroughALinkIsNotWritten) {
     game.dir.write("outside/dir/x.qfa", "keep x");
     game.dir.write("game/anims/walk.qfa", "edited");
     game.dir.write("game/anims/other/run.qfa", "edited");
-    if (!Link(outside, game.dir.path("game/anims/wave.qfa")) ||
-        !Link(game.dir.path("outside/dir"), game.dir.path("game/anims/lnkdir")) ||
-        !Link(game.dir.path("outside/new.qfa"), game.dir.path("game/anims/dangling.qfa")) ||
-        !Link("walk.qfa", game.dir.path("game/anims/alias.qfa")))
+    if (!MakeLink(outside, game.dir.path("game/anims/wave.qfa")) ||
+        !MakeLink(game.dir.path("outside/dir"), game.dir.path("game/anims/lnkdir")) ||
+        !MakeLink(game.dir.path("outside/new.qfa"), game.dir.path("game/anims/dangling.qfa")) ||
+        !MakeLink("walk.qfa", game.dir.path("game/anims/alias.qfa")))
         GTEST_SKIP() << "no symbolic links here";
     const std::vector<std::string> list = {
         "a.qf",         "b.qf",         "c.qf",     "d.qf",

@@ -14,19 +14,8 @@
 namespace qfa {
 namespace {
 
+using test::MakeLink;
 using test::TempDir;
-
-// A symbolic link at `link` holding `target` as written; false where the
-// platform or the account cannot make one.
-bool Link(const std::string& target, const std::string& link) {
-#ifdef _WIN32
-    (void)target;
-    (void)link;
-    return false;
-#else
-    return ::symlink(target.c_str(), link.c_str()) == 0;
-#endif
-}
 
 // A game folder beside a folder outside it, with links of every kind that
 // lead out or stay in.
@@ -39,16 +28,16 @@ struct LinkedGame {
         dir.write("game/anims/other/run.qfa", "1 1 2 3");
         dir.write("outside/esc.qfa", "1 7 7 7");
         dir.write("outside/dir/x.qfa", "1 7 7 7");
-        made = Link(dir.path("outside/esc.qfa"), dir.path("game/anims/wave.qfa")) &&
-               Link(dir.path("outside/dir"), dir.path("game/anims/lnkdir")) &&
-               Link(dir.path("outside/none.qfa"), dir.path("game/anims/dangling.qfa")) &&
-               Link("walk.qfa", dir.path("game/anims/alias.qfa")) &&
-               Link("other/../../anims/gone.qfa", dir.path("game/anims/inside-gone.qfa")) &&
-               Link("wave.qfa", dir.path("game/anims/chain.qfa")) &&
-               Link("loop2.qfa", dir.path("game/anims/loop1.qfa")) &&
-               Link("loop1.qfa", dir.path("game/anims/loop2.qfa")) &&
-               Link("other", dir.path("game/anims/samedir")) &&
-               Link(dir.path("game"), dir.path("gamelink"));
+        made = MakeLink(dir.path("outside/esc.qfa"), dir.path("game/anims/wave.qfa")) &&
+               MakeLink(dir.path("outside/dir"), dir.path("game/anims/lnkdir")) &&
+               MakeLink(dir.path("outside/none.qfa"), dir.path("game/anims/dangling.qfa")) &&
+               MakeLink("walk.qfa", dir.path("game/anims/alias.qfa")) &&
+               MakeLink("other/../../anims/gone.qfa", dir.path("game/anims/inside-gone.qfa")) &&
+               MakeLink("wave.qfa", dir.path("game/anims/chain.qfa")) &&
+               MakeLink("loop2.qfa", dir.path("game/anims/loop1.qfa")) &&
+               MakeLink("loop1.qfa", dir.path("game/anims/loop2.qfa")) &&
+               MakeLink("other", dir.path("game/anims/samedir")) &&
+               MakeLink(dir.path("game"), dir.path("gamelink"));
     }
 };
 

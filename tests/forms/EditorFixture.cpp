@@ -11,6 +11,7 @@
 #include <QDirIterator>
 #include <QImage>
 #include <QListWidget>
+#include <QTest>
 #include <QWindow>
 
 #include <cmath>
@@ -170,6 +171,19 @@ std::vector<int> EditorFixture::selected() {
 
 void EditorFixture::open(std::string_view relative) {
     main().Guarded([&] { main().LoadObjectFile(gamePath(relative), LoadMode::Document); });
+}
+
+void EditorFixture::openGrid(int frames, const char* file) {
+    if (!forms.frmMain) {
+        writeStandardGame();
+        start();
+        main().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
+    }
+    writeGameFile(file, GridAnimation(frames));
+    prompts.log.clear();
+    open(file);
+    ASSERT_TRUE(prompts.log.empty()) << prompts.log.front().text.toStdString();
 }
 
 QString EditorFixture::shownTitle() {

@@ -74,7 +74,10 @@ protected:
     void start();
     TfrmMain& main() { return *forms.frmMain; }
     void open(std::string_view relative); // loads a game file in document mode
-    std::vector<int> selected();          // the selected rows of the points list
+    // Starts the standard game in an active window (the first time), then
+    // writes GridAnimation(frames) to `file` and opens it, with no prompt.
+    void openGrid(int frames = 3, const char* file = "anims/grid.qfa");
+    std::vector<int> selected(); // the selected rows of the points list
     // The caption as the title bar shows it, the unsaved mark resolved.
     QString shownTitle();
 

@@ -35,18 +35,6 @@ using Kind = ScriptedPrompts::Shown::Kind;
 
 class Keys : public EditorFixture {
 protected:
-    void openGrid(int frames, const char* file = "anims/grid.qfa") {
-        if (!forms.frmMain) {
-            writeStandardGame();
-            start();
-            main().activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
-        }
-        writeGameFile(file, GridAnimation(frames));
-        prompts.log.clear();
-        open(file);
-        ASSERT_TRUE(prompts.log.empty()) << prompts.log.front().text.toStdString();
-    }
     threeval& point(int i) {
         return state.document
             .frames[static_cast<size_t>(state.document.currentFrame)][static_cast<size_t>(i)];

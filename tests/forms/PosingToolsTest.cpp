@@ -41,16 +41,7 @@ using Kind = ScriptedPrompts::Shown::Kind;
 class PosingTools : public EditorFixture {
 protected:
     void openGrid(int frames) {
-        if (!forms.frmMain) {
-            writeStandardGame();
-            start();
-            main().activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
-        }
-        writeGameFile("anims/grid.qfa", GridAnimation(frames));
-        prompts.log.clear();
-        open("anims/grid.qfa");
-        ASSERT_TRUE(prompts.log.empty()) << prompts.log.front().text.toStdString();
+        EditorFixture::openGrid(frames);
         // The keys go to the frame box, which must not take the letters.
         main().edtFrame->setFocus();
     }

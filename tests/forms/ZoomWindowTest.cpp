@@ -33,17 +33,6 @@ namespace {
 
 class ZoomWindow : public EditorFixture {
 protected:
-    void openGrid(int frames = 3) {
-        if (!forms.frmMain) {
-            writeStandardGame();
-            start();
-            main().activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
-        }
-        writeGameFile("anims/grid.qfa", GridAnimation(frames));
-        open("anims/grid.qfa");
-        ASSERT_TRUE(prompts.log.empty()) << prompts.log.front().text.toStdString();
-    }
     ImageView* view() { return main().imgMain; }
     const Frame& frame() {
         return state.document.frames[static_cast<size_t>(state.document.currentFrame)];

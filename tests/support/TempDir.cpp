@@ -97,6 +97,16 @@ bool MakeFifo(std::string_view path) {
 #endif
 }
 
+bool MakeLink(std::string_view target, std::string_view link) {
+#ifdef __linux__
+    return ::symlink(std::string(target).c_str(), std::string(link).c_str()) == 0;
+#else
+    (void)target;
+    (void)link;
+    return false;
+#endif
+}
+
 std::string ReadFile(std::string_view path) {
     QFile file(ToFsPath(path));
     if (!file.open(QIODevice::ReadOnly))

@@ -72,6 +72,10 @@ private:
 // A named pipe at path; false where the platform has none.
 bool MakeFifo(std::string_view path);
 
+// A symbolic link at `link` holding `target` as written; false where the
+// platform or the account cannot make one.
+bool MakeLink(std::string_view target, std::string_view link);
+
 // The whole content of a file; empty when it cannot be read.
 std::string ReadFile(std::string_view path);
 bool Exists(std::string_view path);

@@ -219,11 +219,6 @@ qfa::ViewState PictureView(const PictureOptions& options) {
 void DrawFrame(qfa::Document& document, size_t index, const PictureOptions& options,
                const qfa::Selection& selected, qfa::ViewState& view) {
     document.currentFrame = static_cast<int32_t>(index);
-    view.width = options.width;
-    view.height = options.height;
-    view.zoomStep = options.zoomStep;
-    view.viewOffsetX = options.offsetX;
-    view.viewOffsetY = options.offsetY;
     const qfa::GestureState noGesture;
     qfa::PaintScene(view, document, noGesture, selected, options.onion);
     if (!options.select.empty())
