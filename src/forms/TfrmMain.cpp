@@ -326,6 +326,10 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
                 event->accept(); // the button's menu, not the window's Space
                 return true;
             }
+            if (TextFieldKeepsKey(watched, key)) {
+                event->accept(); // the field's own copy, paste and undo
+                return true;
+            }
             if (IsWindowKey(key)) {
                 // The frame box would take Ctrl+Z for its own undo, and Home,
                 // End and O for its text: the window's keys win.
