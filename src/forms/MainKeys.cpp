@@ -244,6 +244,17 @@ void TfrmMain::endNudgeRun() {
         endMoves(); // the run is one step of the history
 }
 
+void TfrmMain::fixCoordinatePanelSizes() {
+    // A label whose text changes asks its parent's layout to lay out again,
+    // unless its size is fixed in both directions; then the status bar would
+    // lay out and repaint every panel on every tick. The status bar's height
+    // never changes, so its layout's first answer stays right.
+    if (QLayout* layout = sttBottom->layout())
+        layout->activate();
+    for (QLabel* panel : sttCoordinates)
+        panel->setFixedSize(panel->width(), panel->height());
+}
+
 void TfrmMain::showCoordinates(const Selection& selected) {
     // The first selected point of the current frame; with none, zeros.
     const Frame& frame = ShownFrame(std::as_const(state_.document));

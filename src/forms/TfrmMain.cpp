@@ -72,6 +72,7 @@ TfrmMain::TfrmMain(MainState& state, Prompts& prompts)
     buildEditingKeys();
     buildPosingTools();
     buildZoom();
+    fixCoordinatePanelSizes();
     qApp->installEventFilter(this); // the window sees every key before its controls do
     prompts_.beforeModal = [this] {
         gestureInterrupted();

@@ -350,6 +350,9 @@ private:
     void buildEditingKeys();
     void endNudgeRun();
     void showCoordinates(const Selection& selected);
+    // The coordinates panels keep the size the status bar gave them, so that
+    // a new text repaints the panel alone: playback shows one on every tick.
+    void fixCoordinatePanelSizes();
     void stepFrame(int to);
     bool nudgeKeyPress(QObject* watched, const QKeyEvent* key);
     void keyEndsNudgeRun(const QKeyEvent* key);

@@ -391,6 +391,46 @@ TEST_F(Keys, TheStatusPanelsShowTheFirstSelectedPointOfTheCurrentFrame) {
     EXPECT_EQ(panels(), (Texts{"x: 0.0", "y: 0.0", "z: 0.0"}));
 }
 
+// Playback shows new coordinates on every tick: the panel with a new text
+// repaints alone, and the status bar is neither laid out nor painted again.
+TEST_F(Keys, ANewCoordinateRepaintsItsPanelAloneNotTheStatusBar) {
+    openGrid(3);
+    struct Counter : QObject {
+        int layouts = 0, paints = 0;
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* event) override {
+            layouts += event->type() == QEvent::LayoutRequest;
+            if (event->type() == QEvent::Paint) {
+                ++paints;
+                painted += static_cast<QPaintEvent*>(event)->region();
+            }
+            return false;
+        }
+    } bar, panel, unchanged;
+    QStatusBar* status = main().sttBottom;
+    const std::vector<QRect> places = {main().sttCoordinates[0]->geometry(),
+                                       main().sttCoordinates[1]->geometry(),
+                                       main().sttCoordinates[2]->geometry()};
+    main().lstItems->item(6)->setSelected(true);
+    QApplication::processEvents();
+    status->installEventFilter(&bar);
+    main().sttCoordinates[1]->installEventFilter(&panel);     // y and z change every frame
+    main().sttCoordinates[0]->installEventFilter(&unchanged); // x stays
+    for (int i = 0; i < 4; ++i) {
+        main().tmrPlayTimer();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(panels()[1], "y: 106.0");
+    EXPECT_EQ(bar.layouts, 0);
+    // Under the panels the bar paints its background, and nowhere else.
+    EXPECT_TRUE((bar.painted - QRegion(places[1]) - QRegion(places[2])).isEmpty())
+        << "the bar painted up to x = " << bar.painted.boundingRect().right();
+    EXPECT_EQ(panel.paints, 4);
+    EXPECT_EQ(unchanged.paints, 0);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(main().sttCoordinates[i]->geometry(), places[i]) << i;
+}
+
 TEST_F(Keys, TheStatusPanelsShowFourDecimalsAtMostAndTheExactValueInTheTooltip) {
     openGrid(1);
     point(6).x = 0.21751288f;
