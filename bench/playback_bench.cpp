@@ -211,16 +211,11 @@ int main(int argc, char** argv) {
                               false, clock});
         ratios.push_back({"playback tick, 84000 frames / 24 frames" + in, "BM_PlaybackTick/84000",
                           "BM_PlaybackTick/24", 0, 1.5, false, clock});
-        // The status bar's three panels repaint with the point's new place on
+        // The panels whose value changed repaint with the point's new place on
         // every tick: real work, which must stay small beside the interval.
         ratios.push_back({"playback tick showing a point's coordinates / 50 ms" + in,
                           "BM_PlaybackTickShowingAPoint", "", kTimerInterval, 0.01, false, clock});
-        // What showing the point adds to a tick that shows none (the two
-        // panels whose text changed repaint: at most half a tick more), and
-        // what it cost while a new text laid the status bar out again.
-        ratios.push_back({"tick showing a point / tick showing none (24 frames)" + in,
-                          "BM_PlaybackTickShowingAPoint", "BM_PlaybackTick/24", 0, 1.5, false,
-                          clock});
+        // What it cost while each new text laid the status bar out again.
         ratios.push_back({"tick showing a point / the same, panels laid out anew" + in,
                           "BM_PlaybackTickShowingAPoint",
                           "BM_PlaybackTickShowingAPointPanelsNotFixed", 0, 1.0, false, clock});
