@@ -4,7 +4,8 @@
 //   the end, so that the cost of each point shows;
 // - one IK step with its redraw against the ordinary drag step with its
 //   redraw, on the game's figure as trovak.qf stands it: a hand placed by
-//   Shift+drag against a hand dragged, the pointer on the same small loop.
+//   Shift+drag against a hand dragged, the pointer on the same small loop,
+//   both drawn as limb mode draws them (the core ringed).
 
 #include "RatioReport.h"
 
@@ -104,22 +105,25 @@ void IkStep(benchmark::State& state) {
     }
 }
 
-// The game's figure with its left hand selected, as a drag of the hand has it.
+// The game's figure with its left hand selected, as a drag of the hand has it
+// in limb mode: the core's squares ringed.
 struct HandDrag {
     Document document;
     ViewState view;
     const GestureState gesture;
     Selection selected = Selection(20, false);
+    Selection ringed;
     ScreenPoint press;
 
     HandDrag() {
         document.frames = {GameFigure()};
         document.skeletonConstraints = kFigureBones;
         selected[kHand] = true;
+        ringed = MakeBoneGraph(kFigureBones, 20).inCore;
         press = PointToScreen(document.frames[0][kHand], view);
     }
     void paint() {
-        PaintScene(view, document, gesture, selected);
+        PaintScene(view, document, gesture, selected, OnionSkin{}, ringed);
         benchmark::DoNotOptimize(view.sceneBitmap.pixels.data());
     }
 };

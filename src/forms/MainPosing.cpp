@@ -39,6 +39,18 @@ namespace qfa {
 
 namespace {
 
+// The point whose square is drawn on top at the view pixel (X, Y): the last
+// one hit; -1 for none.
+int32_t TopPointUnder(const Document& document, const ViewState& view, int X, int Y) {
+    const Frame& frame = ShownFrame(document);
+    const std::vector<bool> hits = PointsUnder(document, view, X, Y);
+    int32_t point = -1;
+    for (size_t i = 0; i < hits.size() && i < frame.size(); ++i)
+        if (hits[i])
+            point = static_cast<int32_t>(i);
+    return point;
+}
+
 bool SameBits(float a, float b) {
     return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
 }
@@ -132,6 +144,19 @@ void TfrmMain::buildPosingTools() {
     limbKey->setShortcutContext(Qt::WindowShortcut);
     addAction(limbKey);
     connect(limbKey, &QAction::triggered, btnLimb, &QToolButton::toggle);
+    // The core's rings come and go with the mode; so does the hint.
+    connect(btnLimb, &QToolButton::toggled, this, [this] {
+        Guarded([this] {
+            if (hoverAt_)
+                showPressHint(hoverAt_->X, hoverAt_->Y, QGuiApplication::keyboardModifiers());
+            if (blankShown_)
+                return;
+            if (box_.shown)
+                paintBox(CurrentSelection());
+            else
+                lstItemsClick(imgMain);
+        });
+    });
     btnLimb->setToolTip(HintWithKey("Limb mode", limbKey->shortcut()));
 
     // The onion skin's options, in a submenu of the posing tools (its own
@@ -370,22 +395,26 @@ void TfrmMain::PastePoseClick(bool asNewFrame, bool atRoot) {
     sttBottom->showMessage("Pasted " + points, 3000);
 }
 
-bool TfrmMain::beginLimbDrag(int X, int Y) {
+bool TfrmMain::beginLimbDrag(int X, int Y, bool shift) {
     limb_ = LimbDrag{};
     const Document& document = state_.document;
     const Frame& frame = ShownFrame(document);
-    const std::vector<bool> hits = PointsUnder(document, state_.view, X, Y);
-    // The square drawn on top: the last one hit.
-    int32_t point = -1;
-    for (size_t i = 0; i < hits.size() && i < frame.size(); ++i)
-        if (hits[i])
-            point = static_cast<int32_t>(i);
+    const int32_t point = TopPointUnder(document, state_.view, X, Y);
     if (point < 0)
         return false;
     BoneGraph graph = MakeBoneGraph(ShownBones(document), frame.size());
+    if (shift) {
+        if (const std::optional<TwoBoneChain> chain = TwoBoneChainOf(graph, point)) {
+            TwoBoneIk ik = BeginTwoBoneIk(frame, *chain, Plane::Side,
+                                          jointSides_.lastSide(chain->middle, Plane::Side));
+            limb_ = LimbDrag{true,  point,        document.currentFrame, std::move(graph),
+                             frame, std::move(ik)};
+            return true;
+        }
+    }
     if (LimbDragKindOf(graph, point) == LimbDragKind::Ordinary)
         return false; // the ordinary drag
-    limb_ = LimbDrag{true, point, document.currentFrame, std::move(graph), frame};
+    limb_ = LimbDrag{true, point, document.currentFrame, std::move(graph), frame, std::nullopt};
     return true;
 }
 
@@ -393,20 +422,68 @@ bool TfrmMain::limbDragMove(int X, int Y) {
     Document& document = state_.document;
     if (document.currentFrame != limb_.frame)
         return false; // playback stepped on: the limb stays with its own frame
-    const Frame after = LimbDragged(limb_.atPress, limb_.graph, limb_.point,
-                                    state_.gesture.pressPoint, X, Y, state_.view.zoomStep);
     Frame& frame = document.frames[static_cast<size_t>(limb_.frame)];
-    if (after.size() != frame.size())
+    if (limb_.atPress.size() != frame.size())
         return false;
+    const ScreenPoint press = state_.gesture.pressPoint;
+    if (!IsBegun(pendingMoves_) && press == ScreenPoint{X, Y})
+        return false; // no travel yet: nothing to note, no edit begun
     const bool begun = IsBegun(pendingMoves_);
     noteMovesBeforeStep(Selection(frame.size(), true));
     if (!begun)
         pendingMoves_.selection = CurrentSelection(); // shown again on undo
+    if (limb_.ik)
+        return TwoBoneIkStep(*limb_.ik, frame, press, X, Y, state_.view.zoomStep);
+    const Frame after =
+        LimbDragged(limb_.atPress, limb_.graph, limb_.point, press, X, Y, state_.view.zoomStep);
+    if (after.size() != frame.size())
+        return false;
     for (size_t i = 0; i < frame.size(); ++i) {
         frame[i].x = after[i].x;
         frame[i].z = after[i].z;
     }
     return true;
+}
+
+Selection TfrmMain::coreRings() const {
+    if (!btnLimb->isChecked())
+        return {};
+    const Frame& frame = ShownFrame(std::as_const(state_.document));
+    // During a limb drag the graph found at its press serves every step.
+    if (limb_.active && limb_.frame == state_.document.currentFrame &&
+        limb_.graph.inCore.size() == frame.size())
+        return limb_.graph.inCore;
+    return MakeBoneGraph(ShownBones(state_.document), frame.size()).inCore;
+}
+
+void TfrmMain::showPressHint(int X, int Y, Qt::KeyboardModifiers modifiers) {
+    hoverAt_ = ScreenPoint{X, Y};
+    QString hint;
+    // With Ctrl a press toggles the point's selection and drags as usual.
+    if (btnLimb->isChecked() && !modifiers.testFlag(Qt::ControlModifier)) {
+        const Document& document = state_.document;
+        const int32_t point = TopPointUnder(document, state_.view, X, Y);
+        if (point >= 0) {
+            const BoneGraph graph =
+                MakeBoneGraph(ShownBones(document), ShownFrame(document).size());
+            hint = QString::fromStdString(
+                LimbPressText(graph, point, modifiers.testFlag(Qt::ShiftModifier)));
+        }
+    }
+    if (hint == pressHint_)
+        return;
+    if (!hint.isEmpty())
+        sttBottom->showMessage(hint);
+    else if (sttBottom->currentMessage() == pressHint_)
+        sttBottom->clearMessage(); // another message since stays
+    pressHint_ = hint;
+}
+
+void TfrmMain::clearPressHint() {
+    hoverAt_.reset();
+    if (!pressHint_.isEmpty() && sttBottom->currentMessage() == pressHint_)
+        sttBottom->clearMessage();
+    pressHint_.clear();
 }
 
 } // namespace qfa

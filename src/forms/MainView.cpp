@@ -31,7 +31,7 @@ bool AnySelected(const Selection& selected) {
 } // namespace
 
 void TfrmMain::paintScene(const Selection& selected) {
-    PaintScene(state_.view, state_.document, state_.gesture, selected, onionSkin());
+    PaintScene(state_.view, state_.document, state_.gesture, selected, onionSkin(), coreRings());
     CopyCanvas(state_.view.sceneBitmap, imgMain->picture);
     imgMain->pictureRatio = state_.view.pixelRatio;
     blankShown_ = false;
@@ -70,7 +70,8 @@ void TfrmMain::lstItemsClick(QObject* sender) {
 }
 
 void TfrmMain::imgMainMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y) {
-    endNudgeRun(); // a press ends a run of key nudges
+    endNudgeRun();    // a press ends a run of key nudges
+    clearPressHint(); // the coordinates show again while the gesture runs
     GestureState& g = state_.gesture;
     g.pressPoint = {X, Y};
     const QPoint cursor = QCursor::pos();
@@ -95,10 +96,11 @@ void TfrmMain::imgMainMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers sh
         // A left press on empty space may become a box selection.
         if (button == Qt::LeftButton && std::find(hits.begin(), hits.end(), true) == hits.end())
             box_ = BoxSelection{true, false, ctrl, {X, Y}, {X, Y}};
-        // Limb mode: a plain press on a limb turns it; Ctrl keeps its toggle
+        // Limb mode: a plain press on a limb turns it, on the core moves the
+        // figure, with Shift places a hand or foot; Ctrl keeps its toggle
         // and the ordinary drag.
         if (btnLimb->isChecked() && button == Qt::LeftButton && !ctrl)
-            beginLimbDrag(X, Y);
+            beginLimbDrag(X, Y, shift.testFlag(Qt::ShiftModifier));
     } else if (g.panKeyDown) {
         dragOriginsStale_ = true; // a pan press refreshes no drag origin
     }
@@ -107,7 +109,7 @@ void TfrmMain::imgMainMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers sh
     g.mouseButtonDown = true;
 }
 
-void TfrmMain::imgMainMouseMove(Qt::KeyboardModifiers, int X, int Y) {
+void TfrmMain::imgMainMouseMove(Qt::KeyboardModifiers shift, int X, int Y) {
     GestureState& g = state_.gesture;
     if (g.panKeyDown && g.mouseButtonDown) {
         state_.view.viewOffsetX += X - g.pressPoint.X;
@@ -117,8 +119,10 @@ void TfrmMain::imgMainMouseMove(Qt::KeyboardModifiers, int X, int Y) {
         RedrawScene();
         return;
     }
-    if (!g.mouseButtonDown)
+    if (!g.mouseButtonDown) {
+        showPressHint(X, Y, shift);
         return;
+    }
     if (box_.armed) {
         // The band follows the mouse once it has moved far enough; nothing
         // is dragged in this gesture.
@@ -145,6 +149,8 @@ void TfrmMain::imgMainMouseMove(Qt::KeyboardModifiers, int X, int Y) {
             dragOriginsStale_ = false;
             g.pressPoint = {X, Y};
         }
+        if (!IsBegun(pendingMoves_) && g.pressPoint == ScreenPoint{X, Y})
+            return; // no travel yet: no edit begun, no unsaved mark
         noteMovesBeforeStep(selected);
         DragSelected(state_.document, state_.view, selected, g.pressPoint, X, Y);
     } else {
@@ -196,6 +202,8 @@ void TfrmMain::endGesture() {
     }
     box_ = BoxSelection{};
     state_.gesture.mouseButtonDown = false;
+    if (limb_.ik)
+        jointSides_.note(*limb_.ik); // a chain straight at the next press bends this way
     limb_ = LimbDrag{};
     RefreshDragOrigins(state_.document, CurrentSelection(), false);
     dragOriginsFrame_ = state_.document.currentFrame;
@@ -213,6 +221,12 @@ void TfrmMain::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
     // Ctrl+Z is the undo key, not the pan key.
     if (key == Qt::Key_Z && !shift.testFlag(Qt::ControlModifier))
         state_.gesture.panKeyDown = true;
+    // Shift or Ctrl changes what a press on the point under the mouse does.
+    if ((key == Qt::Key_Shift || key == Qt::Key_Control) && hoverAt_ &&
+        !state_.gesture.mouseButtonDown) {
+        shift.setFlag(key == Qt::Key_Shift ? Qt::ShiftModifier : Qt::ControlModifier);
+        showPressHint(hoverAt_->X, hoverAt_->Y, shift);
+    }
 }
 
 void TfrmMain::FormDeactivate() {
@@ -220,11 +234,18 @@ void TfrmMain::FormDeactivate() {
     state_.gesture.panKeyDown = false;
 }
 
-void TfrmMain::FormKeyUp(int, bool autoRepeat) {
+void TfrmMain::FormKeyUp(int key, bool autoRepeat) {
     // A held key repeats as release-press pairs on some desktops; only a real
     // release counts.
-    if (!autoRepeat)
-        state_.gesture.panKeyDown = false;
+    if (autoRepeat)
+        return;
+    state_.gesture.panKeyDown = false;
+    if ((key == Qt::Key_Shift || key == Qt::Key_Control) && hoverAt_ &&
+        !state_.gesture.mouseButtonDown) {
+        Qt::KeyboardModifiers held = QGuiApplication::keyboardModifiers();
+        held.setFlag(key == Qt::Key_Shift ? Qt::ShiftModifier : Qt::ControlModifier, false);
+        showPressHint(hoverAt_->X, hoverAt_->Y, held);
+    }
 }
 
 } // namespace qfa

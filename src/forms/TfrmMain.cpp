@@ -382,6 +382,10 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
             resumePlaybackAfterBox();
         return false;
     }
+    if (watched == imgMain && type == QEvent::Leave) {
+        Guarded([this] { clearPressHint(); }); // the hint is about the point under the mouse
+        return false;
+    }
     if (watched == this && type == QEvent::WindowDeactivate) {
         Guarded([this] { FormDeactivate(); });
         return false;

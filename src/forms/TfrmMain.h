@@ -10,6 +10,7 @@
 #include "forms/MainState.h"
 #include "forms/Prompts.h"
 #include "view/Scene.h"
+#include "view/TwoBoneIk.h"
 #include "view/Zoom.h"
 
 #include <QRect>
@@ -342,8 +343,17 @@ private:
     void buildPosingTools();
     void recordFrameChange(const Selection& selected, int32_t frame, const Frame& before);
     void showFrameCount();
-    bool beginLimbDrag(int X, int Y);
+    // A limb drag from the press at (X, Y): with `shift`, two-bone IK where
+    // the point has such a chain. False where the ordinary drag applies.
+    bool beginLimbDrag(int X, int Y, bool shift);
     bool limbDragMove(int X, int Y);
+    // Limb mode's core, ringed in the picture: one flag a point of the shown
+    // frame; none while limb mode is off.
+    Selection coreRings() const;
+    // What a press at (X, Y) would do in limb mode, in the status bar while
+    // the mouse rests over a point; the hint goes when it no longer applies.
+    void showPressHint(int X, int Y, Qt::KeyboardModifiers modifiers);
+    void clearPressHint();
     void saveUserSettings();
 
     // Keys, nudges, live coordinates, onion skin.
@@ -395,14 +405,22 @@ private:
         bool frameCountChanged = false;
     } replayShown_;
     // The limb drag in progress: its point, frame, bone graph and the frame as
-    // it was at the press.
+    // it was at the press; for a Shift+drag, its two-bone IK.
     struct LimbDrag {
         bool active = false;
         int32_t point = -1;
         int32_t frame = 0;
         BoneGraph graph;
         Frame atPress;
+        std::optional<TwoBoneIk> ik;
     } limb_;
+    // The side each joint was last bent to by IK, from drag to drag: a chain
+    // straight at its press bends that way.
+    JointSides jointSides_;
+    // The limb mode hint shown in the status bar, and where the mouse rests
+    // over the view (for a change of Shift without a move).
+    QString pressHint_;
+    std::optional<ScreenPoint> hoverAt_;
     // The first-size places of the controls that follow the window's size.
     struct Anchored {
         QWidget* widget;

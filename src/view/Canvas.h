@@ -23,6 +23,8 @@ inline constexpr Color clOnion = 0xFFC0C0C0;
 inline constexpr Color clOnionNext = 0xFFB4D2F0; // a light blue
 // The rubber band of a box selection.
 inline constexpr Color clBox = 0xFF0078D7;
+// The ring around the squares of the figure's core in limb mode.
+inline constexpr Color clCoreRing = 0xFF8000C0; // a violet
 
 struct Canvas {
     int32_t width = 0;

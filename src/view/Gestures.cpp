@@ -88,18 +88,16 @@ void DragSelected(Document& document, const ViewState& view, const Selection& se
     Frame* frame = ShownFrame(document);
     if (!frame)
         return;
-    const int64_t dX = int64_t{press.X} - X;
-    const int64_t dY = int64_t{press.Y} - Y;
-    // Every step starts again from the drag origin, so rounding never builds up
-    // and the result lies on the 0.04 grid of the view's pixels.
+    // Every step starts again from the drag origin, so rounding never builds
+    // up, and moves it by the nudge's rule: nothing snaps, so a pointer back
+    // at its press gives every point back bit for bit and a whole figure
+    // keeps its shape. A move to the right lowers x, a move down lowers z.
+    const int32_t stepsX = Saturated(int64_t{press.X} - X);
+    const int32_t stepsZ = Saturated(int64_t{press.Y} - Y);
+    const double stepsPerUnit = PixelsPerUnit(view); // 25 at 100 %
     MoveSelected(*frame, selected, [&](const threeval& p) {
-        threeval origin = p;
-        origin.x = p.originX;
-        origin.z = p.originZ;
-        const ScreenPoint at = PointToScreen(origin, view);
-        // (W + viewOffsetX - X' - 120) * 0.04 and (H - viewOffsetY - Y' - 40) * 0.04.
-        const auto [x, z] = ScreenToPlane(Saturated(at.X - dX), Saturated(at.Y - dY), view);
-        return std::pair<float, float>(x, z);
+        return std::pair<float, float>(Nudged(p.originX, stepsX, stepsPerUnit),
+                                       Nudged(p.originZ, stepsZ, stepsPerUnit));
     });
 }
 

@@ -21,8 +21,13 @@ std::vector<bool> PointsUnder(const Document& document, const ViewState& view, i
 Selection SelectionAfterPress(const Selection& selected, const std::vector<bool>& hits, bool ctrl);
 
 // One drag step: every selected point of the current frame goes back to its
-// drag origin and moves by (X - press.X, Y - press.Y) pixels, snapping to the
-// 0.04 grid. y and the drag origins are left alone.
+// drag origin and moves by the pointer's travel (X - press.X, Y - press.Y) in
+// view pixels of the view's zoom (0.04 units a pixel at 100 %), x mirrored and
+// z up, by the nudge's rule (Nudged): nothing snaps, a travel of none on an
+// axis keeps that coordinate bit for bit, and values on the pixel grid stay on
+// it. Pan offsets and the view's size do not matter. y and the drag origins
+// are left alone; a result that is not finite leaves the selection where it
+// was.
 void DragSelected(Document& document, const ViewState& view, const Selection& selected,
                   ScreenPoint press, int32_t X, int32_t Y);
 

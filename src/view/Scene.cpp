@@ -42,6 +42,14 @@ void DrawPointSquare(Canvas& canvas, ScreenPoint at, int32_t ratio, Color fill,
     DrawRectangle(canvas, c.X - half, c.Y - half, c.X + half, c.Y + half, pen, fill);
 }
 
+// A one-device-pixel ring 10 x 10 view pixels across about the point's
+// square, one view pixel clear of it on every side.
+void DrawCoreRing(Canvas& canvas, ScreenPoint at, int32_t ratio) {
+    const ScreenPoint c = OnPicture(at, ratio);
+    const int32_t half = 5 * ratio;
+    DrawOutline(canvas, c.X - half, c.Y - half, c.X + half, c.Y + half, clCoreRing);
+}
+
 int32_t Shifted(int32_t value, int32_t by) {
     return static_cast<int32_t>(std::clamp<int64_t>(int64_t{value} + by, INT32_MIN, INT32_MAX));
 }
@@ -75,7 +83,7 @@ void PaintScene(ViewState& view, const Document& document, const GestureState& g
 }
 
 void PaintScene(ViewState& view, const Document& document, const GestureState& gesture,
-                const Selection& selected, const OnionSkin& onion) {
+                const Selection& selected, const OnionSkin& onion, const Selection& ringed) {
     Canvas& canvas = view.sceneBitmap;
     const int32_t ratio = RatioOf(view);
     const int32_t width = PictureWidth(view);
@@ -104,6 +112,11 @@ void PaintScene(ViewState& view, const Document& document, const GestureState& g
 
     const Frame& frame = ShownFrame(document);
     DrawBones(canvas, document, view, frame);
+
+    // Under the squares, so that a ring never hides a neighbour's square.
+    for (size_t i = 0; i < frame.size(); ++i)
+        if (IsSelected(ringed, i))
+            DrawCoreRing(canvas, PointToScreen(frame[i], view), ratio);
 
     for (size_t i = 0; i < frame.size(); ++i) {
         const Color fill = IsSelected(selected, i) ? clYellow

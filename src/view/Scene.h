@@ -40,8 +40,14 @@ void PaintScene(ViewState& view, const Document& document, const GestureState& g
 // lies on top; at the same distance the frame after lies over the frame
 // before. Frames past either end are skipped. {1, 0} is the picture of
 // `onion` above.
+//
+// The points flagged in `ringed` (limb mode's core: the points a press on
+// which moves the whole figure) get a one-pixel ring in clCoreRing around
+// their squares, one view pixel clear of them (10 x 10 view pixels across),
+// drawn under every square. No flags, no rings: the picture is the one
+// without.
 void PaintScene(ViewState& view, const Document& document, const GestureState& gesture,
-                const Selection& selected, const OnionSkin& onion);
+                const Selection& selected, const OnionSkin& onion, const Selection& ringed = {});
 
 // Every size is kept in view pixels at any zoom (a square is 6 x 6, the
 // cross's arms 5), and at a view.pixelRatio above 1 the picture is drawn at

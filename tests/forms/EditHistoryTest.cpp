@@ -220,19 +220,20 @@ TEST(EditHistory, AStepKeepsOnlyThePointsThatMoved) {
     const Selection both = {false, true, true, false, false};
     EditContext context{d, [](const EditShown&) {}};
 
-    // Out and back to the press pixel: the point on the grid is where it was,
-    // the one off the grid has snapped to it.
+    // Both out, then point 1 alone back to the press pixel: it is where it
+    // was, bit for bit, and point 2 stays moved.
     RefreshDragOrigins(d, both, true);
     PendingMoves pending;
-    for (ScreenPoint to : {ScreenPoint{150, 190}, ScreenPoint{137, 201}}) {
-        NoteBeforeStep(pending, d, both);
-        DragSelected(d, View(), both, {137, 201}, to.X, to.Y);
-    }
+    NoteBeforeStep(pending, d, both);
+    DragSelected(d, View(), both, {137, 201}, 150, 190);
+    NoteBeforeStep(pending, d, both);
+    DragSelected(d, View(), {false, true}, {137, 201}, 137, 201);
     EXPECT_TRUE(IsBegun(pending));
     std::unique_ptr<QUndoCommand> edit = FinishMoves(pending, context);
     EXPECT_FALSE(IsBegun(pending));
     ASSERT_TRUE(edit);
-    const threeval snapped = d.frames[0][2];
+    const threeval moved = d.frames[0][2];
+    EXPECT_NE(moved.x, ThreeFrames().frames[0][2].x);
     // Point 1 is not in the step: what happens to it later is left alone.
     d.frames[0][1].x = 7.0f;
     edit->undo();
@@ -241,8 +242,8 @@ TEST(EditHistory, AStepKeepsOnlyThePointsThatMoved) {
     EXPECT_EQ(d.frames[0][2].z, ThreeFrames().frames[0][2].z);
     edit->redo();
     EXPECT_EQ(d.frames[0][1].x, 7.0f);
-    EXPECT_EQ(d.frames[0][2].x, snapped.x);
-    EXPECT_EQ(d.frames[0][2].z, snapped.z);
+    EXPECT_EQ(d.frames[0][2].x, moved.x);
+    EXPECT_EQ(d.frames[0][2].z, moved.z);
 
     // Nothing moved at all: no step.
     NoteBeforeStep(pending, d, {true, false, false, false, false});

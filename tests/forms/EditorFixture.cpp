@@ -15,6 +15,8 @@
 #include <QWindow>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace qfa::test {
@@ -82,14 +84,34 @@ QPoint GridPixel(int i, int k) {
     return QPoint(137 - 25 * (2 - i % 5), 201 - 25 * (1 + i / 5) - 5 * k);
 }
 
+namespace {
+
+// The shortest decimal that reads back as the float, found by trying more
+// digits until one does.
+double ShortestDecimal(float value) {
+    for (int digits = 1; digits <= 9; ++digits) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+        if (std::strtof(text, nullptr) == value)
+            return std::strtod(text, nullptr);
+    }
+    return value;
+}
+
+float Dragged(float origin, int pixels) {
+    if (pixels == 0)
+        return origin;
+    return static_cast<float>(ShortestDecimal(origin) + pixels / 25.0);
+}
+
+} // namespace
+
 float DraggedX(float originX, int by) {
-    const double column = std::trunc(25.0 * static_cast<double>(originX) + 120.0);
-    return static_cast<float>((column - 120.0 - by) * 0.04);
+    return Dragged(originX, -by); // x is mirrored: a move to the right lowers it
 }
 
 float DraggedZ(float originZ, int by) {
-    const double row = std::trunc(25.0 * static_cast<double>(originZ) + 40.0);
-    return static_cast<float>((row - 40.0 - by) * 0.04);
+    return Dragged(originZ, -by); // a move down lowers z
 }
 
 void EditorFixture::SetUp() {

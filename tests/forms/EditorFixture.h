@@ -30,8 +30,9 @@ std::string FigureAnimation(int frames);
 // The skeleton object file: one 20-point frame and bones 1-2, 2-3.
 std::string SkeletonFile();
 
-// Where the closed form of a drag puts a point that started at `origin` when
-// the mouse travels `by` pixels (x mirrored, so travel to the right lowers x).
+// Where a drag at 100 % puts a point that started at `origin` when the mouse
+// travels `by` pixels (x mirrored, so travel to the right lowers x): the
+// origin as the user reads it plus 0.04 a pixel, stored as the nearest float.
 float DraggedX(float originX, int by);
 float DraggedZ(float originZ, int by);
 // `frames` frames of 20 points 25 pixels apart: point i of frame k at

@@ -235,7 +235,7 @@ TEST_F(View, ADragFollowsTheMouseOnThePixelGridAndLeavesYAlone) {
 
 TEST_F(View, AClickOnOneOfSeveralSelectedPointsDragsThemAll) {
     Points points = Grid();
-    points[12].x = 0.03f; // off the pixel grid, still drawn in column 137: the drag snaps it
+    points[12].x = 0.03f; // off the pixel grid, still drawn in column 137: it stays off it
     openFrames({points});
     click(GridPixel(0));
     click(GridPixel(6), Qt::ControlModifier);
@@ -252,7 +252,7 @@ TEST_F(View, AClickOnOneOfSeveralSelectedPointsDragsThemAll) {
     }
     move(GridPixel(6));
     release(GridPixel(6));
-    EXPECT_EQ(point(12).x, 0.0f); // back at the press pixel, snapped to the grid
+    EXPECT_EQ(point(12).x, 0.03f); // back at the press pixel: where it was, bit for bit
     EXPECT_EQ(point(1).x, before[1].x);
 }
 

@@ -3,10 +3,16 @@
 #include "document/TextFormat.h"
 #include "view/Projection.h"
 
+#include "support/BoneLengths.h"
+
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <utility>
 
 namespace qfa {
 namespace {
@@ -104,22 +110,25 @@ TEST(DragSelected, MovesByTheMouseTravelOnThePixelGrid) {
     EXPECT_EQ(p.z, 2);
 }
 
-TEST(DragSelected, SnapsToTheGridAndIgnoresPanAndViewSize) {
+TEST(DragSelected, MovesByTheTravelWithoutSnappingAndIgnoresPanAndViewSize) {
     struct Case {
+        const char* what;
         float originX, originZ;
         ViewState view;
         int32_t dx, dy; // mouse travel in pixels
         float x, z;
     } cases[] = {
-        {0.03f, 0, View(), 0, 0, 0, 0}, // trunc(25 * 0.03 + 120) = 120: snapped to 0
-        {0.03f, 0, View(), 3, 0, static_cast<float>(-3 * 0.04), 0},
-        {-4.9f, 0, View(), 0, 0, static_cast<float>(-122 * 0.04), 0}, // -122.5 px truncates to -122
-        {1, 2, View(10, -7), 10, -10, static_cast<float>(15 * 0.04), static_cast<float>(60 * 0.04)},
-        {1, 2, View(0, 0, 400, 90), 10, -10, static_cast<float>(15 * 0.04),
-         static_cast<float>(60 * 0.04)},
-        {0, 0, View(), -1, 1, static_cast<float>(0.04), static_cast<float>(-0.04)},
-        {0, 0, View(), 1000, -1000, static_cast<float>(-1000 * 0.04),
-         static_cast<float>(1000 * 0.04)},
+        {"no travel: where it was, between pixels", 0.03f, 0, View(), 0, 0, 0.03f, 0},
+        {"between pixels it stays between them", 0.03f, 0, View(), 3, 0, -0.09f, 0},
+        {"no travel, half a pixel off", -4.9f, 0.7f, View(), 0, 0, -4.9f, 0.7f},
+        // The demo's Head: the closed form moved it to (0.04, 5.12).
+        {"the demo's head, one pixel right", 0.08f, 5.16f, View(), 1, 0, 0.04f, 5.16f},
+        {"the demo's head, one pixel down", 0.08f, 5.16f, View(), 0, 1, 0.08f, 5.12f},
+        {"panned", 1, 2, View(10, -7), 10, -10, 0.6f, 2.4f},
+        {"another view size", 1, 2, View(0, 0, 400, 90), 10, -10, 0.6f, 2.4f},
+        {"from zero", 0, 0, View(), -1, 1, 0.04f, -0.04f},
+        {"far", 0, 0, View(), 1000, -1000, -40.0f, 40.0f},
+        {"from the decimal the user sees", 0.96f, 0.08f, View(), 24, 2, 0.0f, 0.0f},
     };
     for (const Case& c : cases) {
         threeval start = At(c.originX, c.originZ, 7);
@@ -129,9 +138,97 @@ TEST(DragSelected, SnapsToTheGridAndIgnoresPanAndViewSize) {
         const ScreenPoint press = {50, 60};
         DragSelected(d, c.view, {true}, press, press.X + c.dx, press.Y + c.dy);
         const threeval& p = d.frames[0][0];
-        EXPECT_EQ(p.x, c.x) << c.originX << " by " << c.dx;
-        EXPECT_EQ(p.z, c.z) << c.originZ << " by " << c.dy;
-        EXPECT_EQ(p.y, 7);
+        EXPECT_EQ(p.x, c.x) << c.what;
+        EXPECT_EQ(p.z, c.z) << c.what;
+        EXPECT_EQ(p.y, 7) << c.what;
+    }
+}
+
+// The demo's animations, every frame with every point selected, dragged at
+// a table of zooms: a pointer that goes away and comes back to its press gives
+// every point back bit for bit; on the way every bone keeps its length, y is
+// untouched, and a value on the zoom's grid stays on it.
+TEST(DragSelected, TheDemoComesBackBitForBitAtEveryZoomAndKeepsItsShape) {
+    const std::string demo = std::string(QFA_SOURCE_DIR) + "/demo/";
+    Document skeleton;
+    ASSERT_TRUE(ReadObjectFile(skeleton, demo + "objects/trovak.qf", LoadMode::Skeleton));
+    const std::vector<int32_t> bones = skeleton.skeletonConstraints;
+    ASSERT_FALSE(bones.empty());
+    const auto same = [](float a, float b) {
+        return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+    };
+    // Whole in pixels of the zoom, from the decimal the user sees.
+    const auto onGrid = [](float v, double pixelsPerUnit) {
+        char text[32];
+        const char* end = std::to_chars(text, text + sizeof text, v).ptr;
+        double decimal = 0;
+        std::from_chars(text, end, decimal);
+        const double pixels = decimal * pixelsPerUnit;
+        return std::fabs(pixels - std::round(pixels)) < 1e-6;
+    };
+    struct Case {
+        int32_t zoomStep;
+        std::vector<std::pair<int32_t, int32_t>> path; // travel of each move
+    } cases[] = {
+        {0, {{1, 0}, {0, 1}, {-1, -1}, {10, 0}, {-37, 123}}},
+        {-8, {{1, 1}, {5, -3}, {-200, 40}}},
+        {-3, {{1, 0}, {7, 7}}},
+        {1, {{0, 1}, {-3, 2}}},
+        {4, {{1, 0}, {10, 10}}},
+        {7, {{-1, 1}, {33, -8}}},
+        {16, {{1, 0}, {-500, 250}}},
+    };
+    for (const char* name :
+         {"bow.qfa", "jump.qfa", "kick.qfa", "run.qfa", "walk.qfa", "wave.qfa"}) {
+        Document d;
+        ASSERT_TRUE(ReadObjectFile(d, demo + "anims/" + name, LoadMode::Document)) << name;
+        for (const Case& c : cases) {
+            ViewState view = View();
+            view.zoomStep = c.zoomStep;
+            const double pixelsPerUnit = PixelsPerUnit(view);
+            for (size_t f = 0; f < d.frames.size(); ++f) {
+                Document dragged = d;
+                dragged.currentFrame = static_cast<int32_t>(f);
+                const Frame& start = d.frames[f];
+                const Frame& now = dragged.frames[f];
+                const Selection all(start.size(), true);
+                RefreshDragOrigins(dragged, all, true);
+                const ScreenPoint press{130, 120};
+                const std::string where = std::string(name) + " frame " + std::to_string(f + 1) +
+                                          " zoom " + std::to_string(c.zoomStep);
+                for (const auto& [dX, dY] : c.path) {
+                    DragSelected(dragged, view, all, press, press.X + dX, press.Y + dY);
+                    for (size_t b = 0; b + 1 < bones.size(); b += 2) {
+                        const size_t i = static_cast<size_t>(bones[b] - 1);
+                        const size_t j = static_cast<size_t>(bones[b + 1] - 1);
+                        if (i >= start.size() || j >= start.size())
+                            continue;
+                        EXPECT_NEAR(test::BoneLength(now[i], now[j]),
+                                    test::BoneLength(start[i], start[j]),
+                                    2 * (test::LengthRounding(start[i], start[j]) +
+                                         test::LengthRounding(now[i], now[j])))
+                            << where << " bone " << bones[b] << "-" << bones[b + 1];
+                    }
+                    for (size_t i = 0; i < start.size(); ++i) {
+                        EXPECT_TRUE(same(now[i].y, start[i].y)) << where << " point " << i;
+                        // A grid of decimals at 100 % and at every doubling.
+                        if (c.zoomStep % 4 != 0)
+                            continue;
+                        if (onGrid(start[i].x, pixelsPerUnit)) {
+                            EXPECT_TRUE(onGrid(now[i].x, pixelsPerUnit)) << where << " " << i;
+                        }
+                        if (onGrid(start[i].z, pixelsPerUnit)) {
+                            EXPECT_TRUE(onGrid(now[i].z, pixelsPerUnit)) << where << " " << i;
+                        }
+                    }
+                }
+                DragSelected(dragged, view, all, press, press.X, press.Y); // back at the press
+                for (size_t i = 0; i < start.size(); ++i) {
+                    EXPECT_TRUE(same(now[i].x, start[i].x)) << where << " point " << i;
+                    EXPECT_TRUE(same(now[i].z, start[i].z)) << where << " point " << i;
+                }
+            }
+        }
     }
 }
 
@@ -332,9 +429,10 @@ TEST(NudgeSelected, MovesEveryPointOfTheDemoOnOneAxisOnly) {
                 RefreshDragOrigins(d, one, true);
                 const threeval before = d.frames[f][i];
                 ++points;
-                Document dragged = d; // a drag that goes nowhere still snaps
-                DragSelected(dragged, View(), one, {0, 0}, 0, 0);
-                offGrid += dragged.frames[f][i].x != before.x || dragged.frames[f][i].z != before.z;
+                // Off the grid: the model position of its pixel is elsewhere.
+                const auto [gridX, gridZ] = ScreenToPlane(PointToScreen(before, View()).X,
+                                                          PointToScreen(before, View()).Y, View());
+                offGrid += gridX != before.x || gridZ != before.z;
                 for (const auto& s : steps) {
                     NudgeSelected(d, one, s.x, s.z);
                     const threeval& p = d.frames[f][i];
@@ -412,7 +510,8 @@ TEST(Gestures, DragAfterRotationStartsFromTheRotatedPositions) {
     RefreshDragOrigins(d, selected, true);
     ASSERT_EQ(at, (ScreenPoint{138, 176})); // x lies just below 0
     DragSelected(d, View(), selected, at, at.X + 2, at.Y);
-    EXPECT_EQ(d.frames[0][0].x, static_cast<float>(-3 * 0.04));
+    // Two pixels from where it stands, not from the pixel it is drawn in.
+    EXPECT_NEAR(d.frames[0][0].x, -0.08 - 4.37113883e-08, 1e-9);
     EXPECT_EQ(d.frames[0][0].z, 1);
 }
 

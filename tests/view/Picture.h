@@ -9,7 +9,7 @@
 namespace qfa::test {
 
 // K black, . white, R red, G green, Y yellow, B blue, F fuchsia, O the onion
-// skin's grey, ? anything
+// skin's grey, V the violet ring of limb mode's core, ? anything
 // else, and a blank for a pixel outside the canvas.
 inline char PixelChar(const Canvas& canvas, int32_t x, int32_t y) {
     if (!canvas.contains(x, y))
@@ -31,6 +31,8 @@ inline char PixelChar(const Canvas& canvas, int32_t x, int32_t y) {
         return 'F';
     case clOnion:
         return 'O';
+    case clCoreRing:
+        return 'V';
     default:
         return '?';
     }

@@ -74,6 +74,42 @@ TEST(PaintScene, EmptyDocumentShowsTheBorderAndTheGroundLineOverIt) {
     EXPECT_EQ(Count(c, clBlack), 2u * 257 + 2 * 239 - 2);
 }
 
+// Limb mode's core: a ring one pixel clear of each flagged square, under
+// every square, and nothing at all without flags.
+TEST(PaintScene, RingsTheFlaggedPointsUnderEverySquare) {
+    // Point 0 at (112, 151); point 1 at (116, 151), its square over the
+    // ring's right edge; point 2 at (162, 151), not flagged.
+    const Document d = OneFrame({At(1, 2), At(0.875f, 2), At(-1, 2)});
+    Scene scene;
+    const Canvas plain = Paint(d, scene);
+    for (const Selection& none : {Selection{}, Selection{false, false, false}}) {
+        PaintScene(scene.view, d, scene.gesture, {}, OnionSkin{}, none);
+        EXPECT_EQ(scene.view.sceneBitmap.pixels, plain.pixels) << "no flags, no rings";
+    }
+
+    PaintScene(scene.view, d, scene.gesture, {}, OnionSkin{}, {true});
+    const Canvas& c = scene.view.sceneBitmap;
+    EXPECT_EQ(Picture(c, 106, 145, 14, 12), "..............\n"
+                                            ".VVVVVVVVVV...\n"
+                                            ".V........V...\n"
+                                            ".V.KKKKKKKKKK.\n"
+                                            ".V.KRRRKRRRRK.\n"
+                                            ".V.KRRRKRRRRK.\n"
+                                            ".V.KRRRKRRRRK.\n"
+                                            ".V.KRRRKRRRRK.\n"
+                                            ".V.KKKKKKKKKK.\n"
+                                            ".V........V...\n"
+                                            ".VVVVVVVVVV...\n"
+                                            "..............\n");
+    EXPECT_EQ(Count(c, clCoreRing), 36u - 6) << "only point 0's ring, partly hidden";
+
+    // At a pixel ratio of 2 the ring is 20 device pixels across, one wide.
+    scene.view.pixelRatio = 2;
+    PaintScene(scene.view, d, scene.gesture, {}, OnionSkin{}, {true, false, false});
+    EXPECT_EQ(Picture(scene.view.sceneBitmap, 212, 292, 24, 2), "..VVVVVVVVVVVVVVVVVVVV..\n"
+                                                                "..V..................V..\n");
+}
+
 TEST(PaintScene, GivesTheSceneBitmapTheViewSize) {
     Scene scene;
     scene.view.width = 40;

@@ -349,7 +349,7 @@ TEST(ZoomedGestures, TheHitSquareFollowsTheZoomedPixel) {
     EXPECT_EQ(PointsUnder(d, Zoomed(4), 112, 151), std::vector<bool>{false});
 }
 
-TEST(ZoomedGestures, ADragSnapsToTheZoomedPixelAndFollowsTheMouse) {
+TEST(ZoomedGestures, ADragMovesByTheZoomedPixelsAndFollowsTheMouse) {
     struct Case {
         int32_t step;
         int32_t dX, dY;
@@ -358,9 +358,10 @@ TEST(ZoomedGestures, ADragSnapsToTheZoomedPixelAndFollowsTheMouse) {
         {0, 10, -10, 0.6f, 2.4f},
         {4, 10, -10, 0.8f, 2.2f},  // 0.02 a pixel
         {8, 1, 0, 0.99f, 2.0f},    // 0.01 a pixel
-        {-8, -1, 1, 1.12f, 1.76f}, // 0.16 a pixel: 1 snaps to 0.96, 2 to 1.92
-        {1, 0, 0, static_cast<float>(29 * (0.04 / ZoomFactor(1))),
-         static_cast<float>(59 * (0.04 / ZoomFactor(1)))},
+        {-8, -1, 1, 1.16f, 1.84f}, // 0.16 a pixel, from 1 and 2: nothing snaps
+        {1, 0, 0, 1.0f, 2.0f},     // no travel, off the zoom's pixel grid: where it was
+        {1, 3, -2, static_cast<float>(1 - 3 * (0.04 / ZoomFactor(1))),
+         static_cast<float>(2 + 2 * (0.04 / ZoomFactor(1)))},
     };
     for (const Case& c : cases) {
         Document d = OneFrame({At(1, 2)});
