@@ -53,6 +53,105 @@ std::string_view KeywordInOtherLetters(std::string_view w) {
     return {};
 }
 
+// Whether w is, for certain, the text the writer makes of value, which w
+// reads as; false where it is not, or where that is not certain, and then
+// the writer's own text decides. Cheaper than writing the text: the word's
+// digits are read as an integer M and a power of ten, and the writer's 15
+// significant digits round value to that number exactly when value lies
+// within half a unit of the 15th digit of it.
+bool WrittenSo(std::string_view w, float value) {
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (w == "0")
+        return value == 0;
+    if (value == 0 || !std::isfinite(value))
+        return false;
+    const char* p = w.data();
+    const char* const end = p + w.size();
+    const bool negative = *p == '-';
+    if (negative != (value < 0))
+        return false;
+    p += negative;
+    const auto digit = [&] { return p < end && *p >= '0' && *p <= '9'; };
+    uint64_t m = 0;
+    int count = 0; // digits in m
+    const auto take = [&] {
+        m = m * 10 + static_cast<uint64_t>(*p++ - '0');
+        ++count;
+    };
+    int k = 0;     // the word reads as m x 10^k
+    int first = 0; // the power of ten of its first digit
+    if (p < end && *p == '0') {
+        // 0.000ddd: at most three zeros after the point
+        if (end - p < 3 || p[1] != '.')
+            return false;
+        p += 2;
+        int zeros = 0;
+        while (p < end && *p == '0')
+            ++zeros, ++p;
+        if (zeros > 3 || !digit())
+            return false;
+        while (digit() && count < 15)
+            take();
+        if (p != end || m % 10 == 0)
+            return false;
+        k = -(zeros + count);
+        first = -zeros - 1;
+    } else {
+        if (!digit())
+            return false;
+        int whole = 0;
+        while (digit() && count < 16)
+            take(), ++whole;
+        int fraction = 0;
+        if (p < end && *p == '.') {
+            ++p;
+            while (digit() && count < 16)
+                take(), ++fraction;
+            if (fraction == 0 || m % 10 == 0)
+                return false;
+        }
+        if (count > 15)
+            return false;
+        if (p == end) {
+            // Without an exponent: whole holds the digits before the point
+            // the writer makes for magnitudes below 10^15.
+            k = -fraction;
+            first = whole - 1;
+        } else {
+            // d[.ddd]E[-]x, for magnitudes the fixed forms do not take.
+            if (whole != 1 || *p != 'E')
+                return false;
+            ++p;
+            const bool below = p < end && *p == '-';
+            p += below;
+            if (!digit() || *p == '0' || end - p > 3)
+                return false;
+            int x = 0;
+            while (digit())
+                x = x * 10 + (*p++ - '0');
+            if (p != end)
+                return false;
+            x = below ? -x : x;
+            if (x >= -4 && x <= 14)
+                return false;
+            first = x;
+            k = x - fraction;
+        }
+    }
+    // Where coordinates live, and away from a power of ten, whose rounding
+    // could come from the decade below.
+    if (first < -8 || first > 8 || m == static_cast<uint64_t>(kPow10[count - 1]))
+        return false;
+    const double d = k >= 0 ? static_cast<double>(m) * kPow10[k]
+                            : static_cast<double>(m) / kPow10[-k]; // rounded once
+    const double half = 0.5 / kPow10[14 - first];                  // of the 15th digit
+    const double diff = std::fabs(std::fabs(static_cast<double>(value)) - d);
+    // d and half are each within 2^-53 of their exact values.
+    return diff + 2.3e-16 * (d + half) < half;
+}
+
 std::string Points(size_t count) {
     return std::to_string(count) + (count == 1 ? " point" : " points");
 }
@@ -179,14 +278,20 @@ public:
             });
         }
         expected_.clear();
+        asWritten_ = false;
         for (size_t i = 0; i < l.count; ++i)
             word(l.words[i]);
         // The writer makes one word a line, each ending in CR LF.
         const std::string_view raw = l.raw;
-        if (compareLayout_ && layoutLine_ == 0 &&
-            (l.count != 1 || !l.lf || raw.size() != expected_.size() + 1 ||
-             raw.compare(0, expected_.size(), expected_) != 0 || raw.back() != '\r'))
-            differ(line_);
+        if (compareLayout_ && layoutLine_ == 0) {
+            const std::string_view w = l.words[0];
+            const bool same = l.count == 1 && l.lf && raw.back() == '\r' &&
+                              (asWritten_ ? raw.size() == w.size() + 1 && w.data() == raw.data()
+                                          : raw.size() == expected_.size() + 1 &&
+                                                raw.compare(0, expected_.size(), expected_) == 0);
+            if (!same)
+                differ(line_);
+        }
     }
 
     // After the last block: the last frame ends.
@@ -335,9 +440,16 @@ private:
                            ", not as " + std::string(keyword) + ": a new point starts here";
                 });
             if (compare) {
+                char text[kMaxIntText + 1];
+                char* end = text;
                 if (!animation_)
-                    expected_ = "P";
-                AppendInt(expected_, static_cast<long long>(count_ + 1));
+                    *end++ = 'P';
+                end = WriteInt(end, static_cast<long long>(count_ + 1));
+                const std::string_view label(text, static_cast<size_t>(end - text));
+                if (w == label)
+                    asWritten_ = true;
+                else
+                    expected_ += label;
             }
             ++count_;
             step_ = 2;
@@ -354,8 +466,12 @@ private:
                 if (valuesOut_)
                     valuesOut_->push_back(value);
             }
-            if (compare)
-                AppendFloat(expected_, value);
+            if (compare) {
+                if (WrittenSo(w, value))
+                    asWritten_ = true;
+                else
+                    AppendFloat(expected_, value);
+            }
             step_ = step_ == 4 ? 1 : step_ + 1;
             break;
         }
@@ -476,8 +592,9 @@ private:
     bool readOnWarned_ = false;
 
     // Layout.
-    std::string expected_; // what the writer makes of the line's word
-    bool ended_ = false;   // the file ended in the writer's "ENDFILE"
+    std::string expected_;   // what the writer makes of the line's word
+    bool asWritten_ = false; // or: the word is that, known without making it
+    bool ended_ = false;     // the file ended in the writer's "ENDFILE"
     long long layoutLine_ = 0;
 };
 

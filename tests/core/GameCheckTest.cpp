@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <random>
 #include <string>
@@ -350,6 +351,69 @@ TEST(GameCheck, ChecksTheSkeletonThePicturesAndEveryEntryOnce) {
     ASSERT_EQ(noList.findings.size(), 2u);
     EXPECT_EQ(noList.findings[1].file, dir.path("missing.txt"));
     EXPECT_EQ(noList.findings[1].message, "Could not open file! (" + NoSuchFileWords() + ")");
+}
+
+// The comparison with the writer's text decides most numbers without
+// writing them: a number the writer makes is found the same, and one changed
+// in its last digit or by a zero before or after it is found different.
+TEST(GameCheckFile, NumbersInTheWritersTextAndNumbersOneDigitAway) {
+    TempDir dir;
+    std::mt19937 random(23);
+    Document document;
+    document.frames.assign(1, Frame{});
+    // Magnitudes from 1e-9 to 1e9, both signs, and short decimals.
+    std::uniform_real_distribution<double> exponent(-9, 9);
+    for (int i = 0; i < 1500; ++i) {
+        float v = static_cast<float>(std::pow(10.0, exponent(random)));
+        if (i % 3 == 0)
+            v = static_cast<float>(std::round(static_cast<double>(v) * 1000) / 1000);
+        document.frames[0].push_back({random() % 2 ? -v : v, v * 3, 1.0f / (1 + v)});
+    }
+    const std::string text = ObjectText(document, false);
+    std::vector<Finding> findings;
+    CheckGameFile(dir.write("n.qf", text), "n.qf", findings);
+    EXPECT_EQ(Shown(findings), "");
+
+    // Lines of the form "<coordinate>\r\n": change one and find it there.
+    std::vector<std::pair<size_t, size_t>> numbers; // start and length of a line
+    for (size_t at = 0, line = 0; at < text.size(); ++line) {
+        const size_t end = std::min(text.find("\r\n", at), text.size());
+        if (text.compare(at, end - at, "CONSTRAINTS") == 0)
+            break;
+        if (line % 4 != 0 && end - at > 1)
+            numbers.push_back({at, end - at});
+        at = end + 2;
+    }
+    int tried = 0;
+    for (size_t n = 0; n < numbers.size(); n += 29) {
+        const auto [start, length] = numbers[n];
+        const std::string word = text.substr(start, length);
+        for (const int change : {0, 1, 2}) {
+            std::string other = word;
+            if (change == 0) { // the last digit one up or down, but not of a whole number
+                if (other.find_first_of(".E") == std::string::npos)
+                    continue;
+                const size_t last =
+                    other.find('E') != std::string::npos ? other.find('E') - 1 : other.size() - 1;
+                other[last] = other[last] == '9' ? '8' : static_cast<char>(other[last] + 1);
+            } else if (change == 1) { // a zero after a fraction
+                if (other.find('.') == std::string::npos || other.find('E') != std::string::npos)
+                    continue;
+                other += '0';
+            } else { // a zero before it, which reads the same
+                other.insert(other[0] == '-' ? 1 : 0, "0");
+            }
+            std::string changed = text;
+            changed.replace(start, length, other);
+            findings.clear();
+            CheckGameFile(dir.write("n.qf", changed), "n.qf", findings);
+            ASSERT_EQ(findings.size(), 1u) << word << " -> " << other << "\n" << Shown(findings);
+            EXPECT_EQ(findings[0].line, std::count(text.begin(), text.begin() + start, '\n') + 1)
+                << word << " -> " << other;
+            ++tried;
+        }
+    }
+    EXPECT_GT(tried, 250);
 }
 
 // A file can hold findings without end: of one kind only the first hundred
