@@ -3,11 +3,14 @@
 // loads each file whole; check reads each in one pass without keeping it,
 // adding the shape and reading warnings, the three pictures and the
 // comparison with the writer's layout; every file is in that layout, so the
-// comparison runs to the end of each (its most costly case).
+// comparison runs to the end of each (its most costly case). info runs on one
+// core; check on one core and on two (the process bound to those cores, so
+// that it makes one thread a core), each compared with info on one.
 //
 // Then the memory of check on three animations of 1 GiB each (three links to
-// one file made here and removed after): the peak resident memory of the
-// qfatool process against its bound, 64 MiB and one frame.
+// one file made here and removed after), and on a 25 MB animation whose every
+// point is named "nextframe" (1.3 million findings): the peak resident memory
+// of the qfatool process against its bound, 64 MiB and one frame.
 
 #include "RatioReport.h"
 
@@ -19,6 +22,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -108,10 +112,35 @@ double ChildCpuSeconds() {
 // CPU seconds a run of each benchmark spent in qfatool, from its last batch.
 std::map<std::string, double> cpuPerRun;
 
-void Run(const QStringList& args, benchmark::State& state) {
+// The cores this process may run on, from the first.
+std::vector<int> OurCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::vector<int> cores;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &set))
+                cores.push_back(c);
+    return cores;
+}
+
+// Runs qfatool bound to the first `cores` of our cores.
+void Run(const QStringList& args, benchmark::State& state, int cores = 1) {
+    const std::vector<int> ours = OurCores();
+    if (static_cast<int>(ours.size()) < cores) {
+        state.SkipWithError("fewer cores than the benchmark needs");
+        return;
+    }
     QProcess process;
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
+    process.setChildProcessModifier([&ours, cores] {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        for (int i = 0; i < cores; ++i)
+            CPU_SET(ours[static_cast<size_t>(i)], &set);
+        sched_setaffinity(0, sizeof set, &set);
+    });
     process.start(QFATOOL_PATH, args);
     if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0)
@@ -129,16 +158,24 @@ void BM_Info(benchmark::State& state) {
 }
 BENCHMARK(BM_Info)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
 
-void BM_Check(benchmark::State& state) {
+void Check(benchmark::State& state, int cores) {
     Game& game = TheGame();
     const QStringList args = {"check", game.root, game.fileList};
     const double cpu = ChildCpuSeconds();
     for (auto _ : state)
-        Run(args, state);
-    cpuPerRun["check"] = (ChildCpuSeconds() - cpu) / static_cast<double>(state.iterations());
+        Run(args, state, cores);
+    cpuPerRun["check on " + std::to_string(cores)] =
+        (ChildCpuSeconds() - cpu) / static_cast<double>(state.iterations());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * game.bytes));
 }
-BENCHMARK(BM_Check)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
+void BM_CheckOneCore(benchmark::State& state) {
+    Check(state, 1);
+}
+void BM_CheckTwoCores(benchmark::State& state) {
+    Check(state, 2);
+}
+BENCHMARK(BM_CheckOneCore)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
+BENCHMARK(BM_CheckTwoCores)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
 
 constexpr uint64_t kLargeBytes = uint64_t{1} << 30;
 constexpr int kLargeAnimations = 3;
@@ -213,6 +250,39 @@ struct LargeGame {
     }
 };
 
+// A game whose one animation of 25 MB names every point "nextframe": each
+// is a finding, 1.3 million in all.
+struct FindingsGame {
+    QTemporaryDir dir;
+    QString root;
+    QString fileList;
+    size_t bytes = 0;
+    size_t findings = 0;
+
+    FindingsGame() {
+        root = dir.filePath("game");
+        for (const char* folder : {"objects", "anims", "trovak-gfx", "data"})
+            QDir().mkpath(root + "/" + folder);
+        for (const char* stem : {"stopa", "noga", "udo"})
+            QFile::copy(QStringLiteral(QFA_SOURCE_DIR "/demo/trovak-gfx/%1.bmp").arg(stem),
+                        root + "/trovak-gfx/" + stem + ".bmp");
+        LargeGame::Write(root + "/objects/trovak.qf",
+                         "P1\r\n0\r\n0\r\n0\r\nCONSTRAINTS\r\nENDFILE");
+        const std::string point = "nextframe\r\n1.5\r\n-2.25\r\n3\r\n";
+        std::string text;
+        while (text.size() < (25u << 20)) {
+            text += point;
+            ++findings;
+        }
+        text += "ENDFILE";
+        bytes = text.size();
+        LargeGame::Write(root + "/anims/names.qfa", text);
+        fileList = root + "/data/files.txt";
+        LargeGame::Write(fileList, "trovak.qf\r\ntrovak.qf\r\ntrovak.qf\r\ntrovak.qf\r\n"
+                                   "trovak.qf\r\ntrovak.qf\r\nnames.qfa");
+    }
+};
+
 // Runs qfatool with args and returns its peak resident memory in KiB, or -1
 // when it did not run to the end.
 long PeakMemoryKiB(const std::vector<std::string>& args, double& seconds) {
@@ -265,6 +335,24 @@ void ReportLargeCheck() {
                 kLargeAnimations * static_cast<double>(game.bytes) / (1u << 30) / seconds);
 }
 
+void ReportManyFindings() {
+    const FindingsGame game;
+    double seconds = 0;
+    const long peak =
+        PeakMemoryKiB({"check", game.root.toStdString(), game.fileList.toStdString()}, seconds);
+    const double bound = 64.0 * 1024 * 1024;
+    std::printf("many findings: one animation of %.1f MB with %zu findings of one kind\n",
+                static_cast<double>(game.bytes) / (1 << 20), game.findings);
+    if (peak < 0) {
+        std::printf("many findings: qfatool did not run to the end\n");
+        return;
+    }
+    std::printf("many findings: peak memory of qfatool check %.1f MiB, bound 64 MiB, ratio %.4f; "
+                "%.1f s\n",
+                static_cast<double>(peak) / 1024, static_cast<double>(peak) * 1024 / bound,
+                seconds);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -273,11 +361,15 @@ int main(int argc, char** argv) {
                 static_cast<double>(TheGame().bytes) / (1 << 20));
     const int status = qfa::bench::RunWithRatios(
         argc, argv,
-        {{"check time relative to info over the same files", "BM_Check", "BM_Info", 0, 1.5}});
-    if (cpuPerRun.count("info") && cpuPerRun.count("check"))
-        std::printf("CPU time in qfatool: info %.0f ms, check %.0f ms, ratio %.4f\n",
-                    cpuPerRun["info"] * 1e3, cpuPerRun["check"] * 1e3,
-                    cpuPerRun["check"] / cpuPerRun["info"]);
+        {{"check on one core relative to info on one core", "BM_CheckOneCore", "BM_Info", 0, 1.2},
+         {"check on two cores relative to info on one core", "BM_CheckTwoCores", "BM_Info", 0,
+          0.7}});
+    for (const char* check : {"check on 1", "check on 2"})
+        if (cpuPerRun.count("info") && cpuPerRun.count(check))
+            std::printf("CPU time in qfatool: info %.0f ms, %s core(s) %.0f ms, ratio %.4f\n",
+                        cpuPerRun["info"] * 1e3, check, cpuPerRun[check] * 1e3,
+                        cpuPerRun[check] / cpuPerRun["info"]);
+    ReportManyFindings();
     ReportLargeCheck();
     return status;
 }

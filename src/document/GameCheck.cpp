@@ -3,13 +3,17 @@
 #include "NameTables.h"
 #include "OpenMenu.h"
 #include "TextFormat.h"
+#include "WordScanner.h"
 #include "platform/Conversions.h"
 #include "platform/Errors.h"
 #include "platform/LineReader.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 
+#include <QThread>
+
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <condition_variable>
@@ -20,25 +24,11 @@
 #include <optional>
 #include <set>
 #include <system_error>
+#include <thread>
 
 namespace qfa {
 
 namespace {
-
-bool IsBlank(char c) {
-    return static_cast<unsigned char>(c) <= ' ';
-}
-
-// A coordinate word, as the reader converts it: from_chars first, the careful
-// conversion (and its message) only when it does not take the word whole.
-float Coordinate(std::string_view w) {
-    float value = 0;
-    const auto [ptr, ec] =
-        std::from_chars(w.data(), w.data() + w.size(), value, std::chars_format::general);
-    if (ec == std::errc() && ptr == w.data() + w.size() && std::isfinite(value))
-        return value;
-    return StrToFloat(w);
-}
 
 constexpr std::string_view kNextFrame = "NEXTFRAME";
 constexpr std::string_view kConstraints = "CONSTRAINTS";
@@ -63,6 +53,105 @@ std::string_view KeywordInOtherLetters(std::string_view w) {
     return {};
 }
 
+// Whether w is, for certain, the text the writer makes of value, which w
+// reads as; false where it is not, or where that is not certain, and then
+// the writer's own text decides. Cheaper than writing the text: the word's
+// digits are read as an integer M and a power of ten, and the writer's 15
+// significant digits round value to that number exactly when value lies
+// within half a unit of the 15th digit of it.
+bool WrittenSo(std::string_view w, float value) {
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (w == "0")
+        return value == 0;
+    if (value == 0 || !std::isfinite(value))
+        return false;
+    const char* p = w.data();
+    const char* const end = p + w.size();
+    const bool negative = *p == '-';
+    if (negative != (value < 0))
+        return false;
+    p += negative;
+    const auto digit = [&] { return p < end && *p >= '0' && *p <= '9'; };
+    uint64_t m = 0;
+    int count = 0; // digits in m
+    const auto take = [&] {
+        m = m * 10 + static_cast<uint64_t>(*p++ - '0');
+        ++count;
+    };
+    int k = 0;     // the word reads as m x 10^k
+    int first = 0; // the power of ten of its first digit
+    if (p < end && *p == '0') {
+        // 0.000ddd: at most three zeros after the point
+        if (end - p < 3 || p[1] != '.')
+            return false;
+        p += 2;
+        int zeros = 0;
+        while (p < end && *p == '0')
+            ++zeros, ++p;
+        if (zeros > 3 || !digit())
+            return false;
+        while (digit() && count < 15)
+            take();
+        if (p != end || m % 10 == 0)
+            return false;
+        k = -(zeros + count);
+        first = -zeros - 1;
+    } else {
+        if (!digit())
+            return false;
+        int whole = 0;
+        while (digit() && count < 16)
+            take(), ++whole;
+        int fraction = 0;
+        if (p < end && *p == '.') {
+            ++p;
+            while (digit() && count < 16)
+                take(), ++fraction;
+            if (fraction == 0 || m % 10 == 0)
+                return false;
+        }
+        if (count > 15)
+            return false;
+        if (p == end) {
+            // Without an exponent: whole holds the digits before the point
+            // the writer makes for magnitudes below 10^15.
+            k = -fraction;
+            first = whole - 1;
+        } else {
+            // d[.ddd]E[-]x, for magnitudes the fixed forms do not take.
+            if (whole != 1 || *p != 'E')
+                return false;
+            ++p;
+            const bool below = p < end && *p == '-';
+            p += below;
+            if (!digit() || *p == '0' || end - p > 3)
+                return false;
+            int x = 0;
+            while (digit())
+                x = x * 10 + (*p++ - '0');
+            if (p != end)
+                return false;
+            x = below ? -x : x;
+            if (x >= -4 && x <= 14)
+                return false;
+            first = x;
+            k = x - fraction;
+        }
+    }
+    // Where coordinates live, and away from a power of ten, whose rounding
+    // could come from the decade below.
+    if (first < -8 || first > 8 || m == static_cast<uint64_t>(kPow10[count - 1]))
+        return false;
+    const double d = k >= 0 ? static_cast<double>(m) * kPow10[k]
+                            : static_cast<double>(m) / kPow10[-k]; // rounded once
+    const double half = 0.5 / kPow10[14 - first];                  // of the 15th digit
+    const double diff = std::fabs(std::fabs(static_cast<double>(value)) - d);
+    // d and half are each within 2^-53 of their exact values.
+    return diff + 2.3e-16 * (d + half) < half;
+}
+
 std::string Points(size_t count) {
     return std::to_string(count) + (count == 1 ? " point" : " points");
 }
@@ -74,11 +163,64 @@ struct Drop {
     size_t count = 0;
 };
 
-LoadError TooLong(long long line) {
-    return LoadError("line " + IntToStr(line) + " is longer than " + IntToStr(kMaxLineLength) +
-                         " characters",
-                     line);
-}
+// Findings that a file can hold without end; after kShownPerKind of one kind
+// in one file, the rest are only counted.
+enum class Kind {
+    KeywordAsIndex,
+    KeywordAsCoordinate,
+    BoneBelowOne,
+    BoneMissingPoint,
+    EntryTooLong,
+    EntryEmpty,
+    EntryOutside,
+    EntryOutsideByLink,
+    EntryLoop,
+};
+constexpr size_t kKinds = static_cast<size_t>(Kind::EntryLoop) + 1;
+
+// How the closing line of a kind names its findings, and their severity.
+struct KindText {
+    const char* plural;
+    Severity severity;
+};
+constexpr KindText kKindTexts[kKinds] = {
+    {"keywords read as a point's index word", Severity::Warning},
+    {"keywords where a coordinate is expected", Severity::Warning},
+    {"bones naming a point below 1", Severity::Warning},
+    {"bones naming a point that a frame lacks", Severity::Warning},
+    {"entries longer than 255 characters", Severity::Warning},
+    {"empty entries", Severity::Error},
+    {"entries leading outside the game folder", Severity::Error},
+    {"entries leading outside the game folder through a link", Severity::Error},
+    {"entries that are loops of links", Severity::Error},
+};
+
+// Counts the findings of each kind in one file: the first kShownPerKind are
+// shown, the rest only counted, so that memory and output stay small.
+class KindCounts {
+public:
+    // Whether the next finding of this kind is shown; counts it either way.
+    bool show(Kind kind) { return ++counts_[static_cast<size_t>(kind)] <= kShownPerKind; }
+    size_t count(Kind kind) const { return counts_[static_cast<size_t>(kind)]; }
+    void set(Kind kind, size_t count) { counts_[static_cast<size_t>(kind)] = count; }
+    // One line for each of these kinds that had more than were shown.
+    void closing(std::initializer_list<Kind> kinds, const std::string& name,
+                 const FindingSink& sink) const {
+        for (const Kind kind : kinds) {
+            const size_t n = count(kind);
+            if (n <= kShownPerKind)
+                continue;
+            const KindText& text = kKindTexts[static_cast<size_t>(kind)];
+            sink({name, 0, text.severity,
+                  "... and " + std::to_string(n - kShownPerKind) + " more " + text.plural + " in " +
+                      name + " (only the first " + std::to_string(kShownPerKind) + " are listed)",
+                  n - kShownPerKind});
+        }
+    }
+
+private:
+    std::array<size_t, kKinds> counts_{};
+};
 
 // One pass over a game file, line by line, as the editor's reader reads it,
 // holding no more than a line and a few counts: no frame is kept. It finds
@@ -91,54 +233,65 @@ public:
     // file, for the bone warnings of a second pass; null in the first.
     // compareLayout: whether this scan compares the file with the writer's
     // text (a scan of its own may do that beside it, on a second thread).
+    // sink: where the warnings on how the file reads go as they are found;
+    // null for a scan whose findings are not wanted.
     FileScan(std::string_view name, bool animation, const std::vector<Drop>* finalDrops,
-             bool compareLayout = true)
+             bool compareLayout = true, const FindingSink* sink = nullptr)
         : name_(name), animation_(animation), finalDrops_(finalDrops),
-          compareLayout_(compareLayout) {}
+          compareLayout_(compareLayout), sink_(sink) {}
+
+    FileScan(const FileScan&) = delete;
+    FileScan& operator=(const FileScan&) = delete;
 
     // Scans a block: the bytes kept from the last call, then new ones. Returns
     // the bytes to keep for the next call (the start of a line cut by the end
-    // of the block). `last`: no bytes follow. Throws LoadError as the reader.
-    std::string_view scan(std::string_view block, bool last) {
-        const char* p = block.data();
-        const char* const end = p + block.size();
-        if (padded_) {
-            // The head of a line whose blanks run on past the limit: any
-            // further text in it makes it too long.
-            const char* q = p + head_;
-            while (q < end && *q != '\n' && IsBlank(*q))
-                ++q;
-            if (q == end && !last)
-                return std::string_view(p, head_);
-            if (q < end && *q != '\n')
-                throw TooLong(line_ + 1);
-            padded_ = false;
-            line(std::string_view(p, head_), q < end, true);
-            p = q < end ? q + 1 : end;
+    // of the block). `last`: no bytes follow. Throws LoadError as the reader,
+    // whose scanner this is.
+    std::string_view scan(std::string_view block, bool last) { return scanner_.scan(block, last); }
+
+    // A line from the scanner, which the reader would read the same way.
+    void line(const ScannedLine& l) {
+        line_ = l.number;
+        newlines_ += l.lf;
+        if (l.padded)
+            differ(line_);
+        if (l.count == 0) {
+            differ(line_); // the writer makes no empty line
+            return;
         }
-        while (p < end) {
-            const void* lf = std::memchr(p, '\n', static_cast<size_t>(end - p));
-            if (!lf)
-                break;
-            const char* const e = static_cast<const char*>(lf);
-            line(std::string_view(p, static_cast<size_t>(e - p)), true, false);
-            p = e + 1;
+        if (l.count == 1 && l.words[0] == kEndFile) {
+            // Skipped by the reader: the end only as the file's last bytes.
+            if (l.raw == kEndFile && !l.lf && step_ == 1 && (animation_ || constraintsLine_ > 0))
+                ended_ = true;
+            else
+                differ(line_);
+            if (endfileLine_ == 0)
+                endfileLine_ = line_;
+            return;
         }
-        if (last) {
-            if (p < end)
-                line(std::string_view(p, static_cast<size_t>(end - p)), false, false);
-            return {};
+        if (endfileLine_ > 0 && !readOnWarned_) {
+            readOnWarned_ = true;
+            warnReading(line_, [&] {
+                return "line " + std::to_string(endfileLine_) +
+                       " holds only ENDFILE, but the file goes on: the words from here on are "
+                       "read too";
+            });
         }
-        if (static_cast<size_t>(end - p) <= kMaxLineLength + 1)
-            return std::string_view(p, static_cast<size_t>(end - p));
-        const char* text = end;
-        while (text > p && IsBlank(text[-1]))
-            --text;
-        if (static_cast<size_t>(text - p) > kMaxLineLength)
-            throw TooLong(line_ + 1);
-        padded_ = true;
-        head_ = static_cast<size_t>(text - p);
-        return std::string_view(p, head_);
+        expected_.clear();
+        asWritten_ = false;
+        for (size_t i = 0; i < l.count; ++i)
+            word(l.words[i]);
+        // The writer makes one word a line, each ending in CR LF.
+        const std::string_view raw = l.raw;
+        if (compareLayout_ && layoutLine_ == 0) {
+            const std::string_view w = l.words[0];
+            const bool same = l.count == 1 && l.lf && raw.back() == '\r' &&
+                              (asWritten_ ? raw.size() == w.size() + 1 && w.data() == raw.data()
+                                          : raw.size() == expected_.size() + 1 &&
+                                                raw.compare(0, expected_.size(), expected_) == 0);
+            if (!same)
+                differ(line_);
+        }
     }
 
     // After the last block: the last frame ends.
@@ -148,10 +301,11 @@ public:
             differ(newlines_ + 1); // the writer's text goes on where the file stops
     }
 
-    // The findings of a file that loaded, in order: where it reads differently
-    // from how it looks, its shape, and its layout.
-    void findings(std::vector<Finding>& out) const {
-        out.insert(out.end(), reading_.begin(), reading_.end());
+    // The findings of a file that loaded, after those on how it reads, which
+    // went out as they were found, in order: how many more of those there
+    // were, its shape, and its layout.
+    void findings(const FindingSink& out) const {
+        counts_.closing({Kind::KeywordAsIndex, Kind::KeywordAsCoordinate}, name_, out);
         if (differingFrame_)
             warn(out, differingFrameLine_,
                  "frames differ in point count: frame 1 has " + Points(firstCount_) + ", frame " +
@@ -162,7 +316,9 @@ public:
                  "the first frame holds " + Points(firstCount_) + ", not " +
                      std::to_string(kSkeletonPointCount) +
                      ": the editor lists them by number, not by the figure's names");
-        out.insert(out.end(), bones_.begin(), bones_.end());
+        for (const Finding& bone : bones_)
+            out(Finding(bone));
+        counts_.closing({Kind::BoneBelowOne, Kind::BoneMissingPoint}, name_, out);
         if (numbers_ % 2 == 1)
             warn(out, lastNumberLine_,
                  "odd count of constraint numbers (" + std::to_string(numbers_) + "): the last, " +
@@ -172,8 +328,8 @@ public:
                  "a CONSTRAINTS section in an animation file: the editor draws its bones but "
                  "drops them when it saves");
         if (layoutLine_ > 0)
-            out.push_back({name_, layoutLine_, Severity::Info,
-                           "not in the editor's layout (qfatool normalize writes it so)"});
+            out({name_, layoutLine_, Severity::Info,
+                 "not in the editor's layout (qfatool normalize writes it so)"});
     }
 
     // The bone warnings, which a second pass must make when frames came
@@ -195,83 +351,35 @@ public:
     bool layoutSettled() const {
         return layoutLine_ > 0 && (constraintsLine_ == 0 || layoutLine_ <= constraintsLine_);
     }
-    const std::vector<Finding>& boneWarnings() const { return bones_; }
-    void setBoneWarnings(std::vector<Finding> bones) { bones_ = std::move(bones); }
+    // The bone warnings (the first of each kind) and how many of each.
+    void takeBoneWarnings(FileScan& other) {
+        bones_ = std::move(other.bones_);
+        for (const Kind kind : {Kind::BoneBelowOne, Kind::BoneMissingPoint})
+            counts_.set(kind, other.counts_.count(kind));
+    }
 
 private:
-    void warn(std::vector<Finding>& out, long long line, std::string message) const {
-        out.push_back({name_, line, Severity::Warning, std::move(message)});
+    void warn(const FindingSink& out, long long line, std::string message) const {
+        out({name_, line, Severity::Warning, std::move(message)});
     }
-    void warnReading(long long line, std::string message) {
-        warn(reading_, line, std::move(message));
+    // A bone warning, kept for the end of the file: the shape comes first.
+    template <typename Message> void warnBone(Kind kind, long long line, Message&& message) {
+        if (counts_.show(kind))
+            bones_.push_back({name_, line, Severity::Warning, message()});
+    }
+    // A warning on how the file reads, out at once; the message is made only
+    // when it is shown.
+    template <typename Message> void warnReading(long long line, Message&& message) {
+        if (sink_)
+            warn(*sink_, line, message());
+    }
+    template <typename Message> void warnReading(Kind kind, long long line, Message&& message) {
+        if (counts_.show(kind))
+            warnReading(line, message);
     }
     void differ(long long line) {
         if (compareLayout_ && layoutLine_ == 0)
             layoutLine_ = line;
-    }
-
-    // A line without its LF (a CR before it stays); padded: only the head of
-    // a line whose blanks ran on past the limit.
-    void line(std::string_view raw, bool lf, bool padded) {
-        ++line_;
-        newlines_ += lf;
-        if (padded)
-            differ(line_);
-        // The line's text without the blanks at its ends: too long when it
-        // ends past the limit.
-        size_t last = raw.size();
-        while (last > 0 && IsBlank(raw[last - 1]))
-            --last;
-        if (last > kMaxLineLength)
-            throw TooLong(line_);
-        size_t first = 0;
-        while (first < last && IsBlank(raw[first]))
-            ++first;
-        const std::string_view text = raw.substr(first, last - first);
-        if (text.empty()) {
-            differ(line_); // the writer makes no empty line
-            return;
-        }
-        if (text.size() == kEndFile.size() && text == kEndFile) {
-            // Skipped by the reader: the end only as the file's last bytes.
-            if (raw == kEndFile && !lf && step_ == 1 && (animation_ || constraintsLine_ > 0))
-                ended_ = true;
-            else
-                differ(line_);
-            if (endfileLine_ == 0)
-                endfileLine_ = line_;
-            return;
-        }
-        if (endfileLine_ > 0 && !readOnWarned_) {
-            readOnWarned_ = true;
-            warnReading(line_, "line " + std::to_string(endfileLine_) +
-                                   " holds only ENDFILE, but the file goes on: the words from "
-                                   "here on are read too");
-        }
-        expected_.clear();
-        size_t words = 0;
-        size_t i = 0;
-        try {
-            while (i < text.size()) {
-                while (i < text.size() && text[i] == ' ')
-                    ++i;
-                const size_t start = i;
-                const void* space = std::memchr(text.data() + i, ' ', text.size() - i);
-                i = space ? static_cast<size_t>(static_cast<const char*>(space) - text.data())
-                          : text.size();
-                if (i > start) {
-                    ++words;
-                    word(text.substr(start, i - start));
-                }
-            }
-        } catch (const ConvertError& e) {
-            throw LoadError(e.text(), line_);
-        }
-        // The writer makes one word a line, each ending in CR LF.
-        if (compareLayout_ && layoutLine_ == 0 &&
-            (words != 1 || !lf || raw.size() != expected_.size() + 1 ||
-             raw.compare(0, expected_.size(), expected_) != 0 || raw.back() != '\r'))
-            differ(line_);
     }
 
     void word(std::string_view w) {
@@ -326,14 +434,22 @@ private:
         case 1: {
             const std::string_view keyword = w == kEndFile ? kEndFile : KeywordInOtherLetters(w);
             if (!keyword.empty())
-                warnReading(line_, "'" + std::string(w) + "' is read as the index word of point " +
-                                       std::to_string(count_ + 1) + " of frame " +
-                                       std::to_string(frame_ + 1) + ", not as " +
-                                       std::string(keyword) + ": a new point starts here");
+                warnReading(Kind::KeywordAsIndex, line_, [&] {
+                    return "'" + std::string(w) + "' is read as the index word of point " +
+                           std::to_string(count_ + 1) + " of frame " + std::to_string(frame_ + 1) +
+                           ", not as " + std::string(keyword) + ": a new point starts here";
+                });
             if (compare) {
+                char text[kMaxIntText + 1];
+                char* end = text;
                 if (!animation_)
-                    expected_ = "P";
-                AppendInt(expected_, static_cast<long long>(count_ + 1));
+                    *end++ = 'P';
+                end = WriteInt(end, static_cast<long long>(count_ + 1));
+                const std::string_view label(text, static_cast<size_t>(end - text));
+                if (w == label)
+                    asWritten_ = true;
+                else
+                    expected_ += label;
             }
             ++count_;
             step_ = 2;
@@ -346,12 +462,16 @@ private:
             if (valuesIn_) {
                 value = *valuesIn_++;
             } else {
-                value = Coordinate(w);
+                value = CoordinateWord(w);
                 if (valuesOut_)
                     valuesOut_->push_back(value);
             }
-            if (compare)
-                AppendFloat(expected_, value);
+            if (compare) {
+                if (WrittenSo(w, value))
+                    asWritten_ = true;
+                else
+                    AppendFloat(expected_, value);
+            }
             step_ = step_ == 4 ? 1 : step_ + 1;
             break;
         }
@@ -363,10 +483,11 @@ private:
     void cutShort(std::string_view keyword) {
         static const char* const kRest[] = {"", "", "x, y and z", "y and z", "z"};
         static const char* const kNext[] = {"", "", "x", "y", "z"};
-        warnReading(line_, std::string(keyword) + " stands where the " + kNext[step_] +
-                               " of point " + std::to_string(count_) + " of frame " +
-                               std::to_string(frame_ + 1) + " is expected: the point keeps 0 for " +
-                               kRest[step_]);
+        warnReading(Kind::KeywordAsCoordinate, line_, [&] {
+            return std::string(keyword) + " stands where the " + kNext[step_] + " of point " +
+                   std::to_string(count_) + " of frame " + std::to_string(frame_ + 1) +
+                   " is expected: the point keeps 0 for " + kRest[step_];
+        });
     }
 
     void endFrame() {
@@ -408,20 +529,24 @@ private:
             pairFirstLine_ = line_;
             return;
         }
-        const std::string bone = "bone " + std::to_string(pairFirst_) + "-" + std::to_string(n);
+        const auto bone = [&] {
+            return "bone " + std::to_string(pairFirst_) + "-" + std::to_string(n);
+        };
         const std::pair<int32_t, long long> ends[] = {{pairFirst_, pairFirstLine_}, {n, line_}};
         for (const auto& [point, at] : ends) {
             if (point < 1) {
-                warn(bones_, at,
-                     bone + " names point " + std::to_string(point) +
-                         ", but points are numbered from 1: the bone is never drawn");
+                warnBone(Kind::BoneBelowOne, at, [&] {
+                    return bone() + " names point " + std::to_string(point) +
+                           ", but points are numbered from 1: the bone is never drawn";
+                });
                 return;
             }
             if (const std::optional<Drop> frame = lacking(point)) {
-                warn(bones_, at,
-                     bone + " names point " + std::to_string(point) + ", but frame " +
-                         std::to_string(frame->frame + 1) + " has " + Points(frame->count) +
-                         ": the bone is not drawn there");
+                warnBone(Kind::BoneMissingPoint, at, [&] {
+                    return bone() + " names point " + std::to_string(point) + ", but frame " +
+                           std::to_string(frame->frame + 1) + " has " + Points(frame->count) +
+                           ": the bone is not drawn there";
+                });
                 return;
             }
         }
@@ -431,13 +556,14 @@ private:
     bool animation_;
     const std::vector<Drop>* finalDrops_;
     bool compareLayout_;
+    const FindingSink* sink_;
+    KindCounts counts_;
     std::vector<float>* valuesOut_ = nullptr;
     const float* valuesIn_ = nullptr;
 
+    WordScanner<FileScan> scanner_{*this};
     long long line_ = 0;
     long long newlines_ = 0;
-    bool padded_ = false;
-    size_t head_ = 0;
 
     // The reader's state.
     bool constraints_ = false;
@@ -464,11 +590,11 @@ private:
     // Reading.
     long long endfileLine_ = 0;
     bool readOnWarned_ = false;
-    std::vector<Finding> reading_;
 
     // Layout.
-    std::string expected_; // what the writer makes of the line's word
-    bool ended_ = false;   // the file ended in the writer's "ENDFILE"
+    std::string expected_;   // what the writer makes of the line's word
+    bool asWritten_ = false; // or: the word is that, known without making it
+    bool ended_ = false;     // the file ended in the writer's "ENDFILE"
     long long layoutLine_ = 0;
 };
 
@@ -552,10 +678,10 @@ constexpr size_t kPiece = 64 * 1024;
 // Runs a scan over the whole file, handing each block on to feed when one is
 // given; false, with the error finding, when the file cannot be opened or
 // read or does not load.
-bool Scan(std::string_view path, FileScan& scan, std::string_view name,
-          std::vector<Finding>& findings, LayoutFeed* feed = nullptr) {
+bool Scan(std::string_view path, FileScan& scan, std::string_view name, const FindingSink& findings,
+          LayoutFeed* feed = nullptr) {
     const auto error = [&](long long line, std::string message) {
-        findings.push_back({std::string(name), line, Severity::Error, std::move(message)});
+        findings({std::string(name), line, Severity::Error, std::move(message)});
     };
     const auto failed = [&] {
         if (feed)
@@ -619,53 +745,223 @@ std::string Relative(std::string_view folder, std::string_view entry) {
 
 } // namespace
 
-void CheckGameFile(std::string_view path, std::string_view name, std::vector<Finding>& findings) {
+void CheckGameFile(std::string_view path, std::string_view name, const FindingSink& findings,
+                   bool besideLayout) {
     const bool animation = IsAnimationPath(path);
-    // The comparison with the writer's text, the larger half of the work, runs
-    // beside the reading on the same blocks.
-    FileScan scan(name, animation, nullptr, false);
-    FileScan layout(name, animation, nullptr);
-    LayoutFeed feed(layout);
-    std::future<void> compared = std::async(std::launch::async, [&feed] { feed.run(); });
-    std::vector<Finding> failed;
-    const bool loaded = Scan(path, scan, name, failed, &feed);
-    compared.get();
-    if (!loaded) {
-        findings.insert(findings.end(), failed.begin(), failed.end());
-        return;
+    bool loaded = false;
+    long long layoutLine = 0;
+    // The warnings on how the file reads go out as they are found; the rest
+    // once the file has been read through.
+    FileScan scan(name, animation, nullptr, !besideLayout, &findings);
+    if (besideLayout) {
+        // The comparison with the writer's text, the larger half of the work,
+        // runs beside the reading on the same blocks.
+        FileScan layout(name, animation, nullptr);
+        LayoutFeed feed(layout);
+        std::future<void> compared = std::async(std::launch::async, [&feed] { feed.run(); });
+        loaded = Scan(path, scan, name, findings, &feed);
+        compared.get();
+        layoutLine = layout.layoutLine();
+    } else {
+        loaded = Scan(path, scan, name, findings);
+        layoutLine = scan.layoutLine();
     }
-    scan.setLayoutLine(layout.layoutLine());
+    if (!loaded)
+        return;
+    scan.setLayoutLine(layoutLine);
     if (scan.bonesNeedSecondPass()) {
         // Read again, each bone against every frame of the file.
         const std::vector<Drop> drops = scan.drops();
         FileScan again(name, animation, &drops, false);
-        std::vector<Finding> ignored;
-        if (Scan(path, again, name, ignored))
-            scan.setBoneWarnings(again.boneWarnings());
+        bool read = true;
+        const FindingSink ignored = [&read](Finding) { read = false; };
+        Scan(path, again, name, ignored);
+        if (read)
+            scan.takeBoneWarnings(again);
     }
     scan.findings(findings);
 }
 
-GameCheck CheckGame(std::string_view gameDir, std::string_view filesTxt,
-                    const BitmapProblem& bitmapProblem) {
-    GameCheck result;
+void CheckGameFile(std::string_view path, std::string_view name, std::vector<Finding>& findings) {
+    CheckGameFile(
+        path, name, [&findings](Finding f) { findings.push_back(std::move(f)); },
+        CheckThreads() > 1);
+}
+
+int CheckThreads() {
+    return std::max(1, QThread::idealThreadCount());
+}
+
+namespace {
+
+// The findings of a game in the order of its files, while the files are
+// checked on several threads: each file's findings wait in its slot until the
+// files before it are done; those of the first file not done go out as they
+// are found. A few slots ahead of it at most, so memory stays small.
+class OrderedChecks {
+public:
+    using Job = std::function<void(const FindingSink&)>;
+
+    OrderedChecks(const FindingSink& sink, int threads) : sink_(sink) {
+        for (int i = 0; i < threads; ++i)
+            workers_.emplace_back([this] { work(); });
+        window_ = 4 * static_cast<size_t>(threads);
+    }
+    ~OrderedChecks() {
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        for (std::thread& worker : workers_)
+            worker.join();
+    }
+
+    void add(Finding finding) {
+        auto slot = std::make_unique<Slot>();
+        slot->findings.push_back(std::move(finding));
+        slot->done = true;
+        push(std::move(slot));
+    }
+    void add(Job job) {
+        auto slot = std::make_unique<Slot>();
+        slot->job = std::move(job);
+        push(std::move(slot));
+    }
+    // Every finding out, every job done.
+    void finish() {
+        while (drainHead()) {
+        }
+    }
+
+private:
+    struct Slot {
+        Job job;
+        std::vector<Finding> findings; // found and not yet out
+        bool started = false;
+        bool done = false;
+    };
+
+    void push(std::unique_ptr<Slot> slot) {
+        {
+            const std::lock_guard lock(mutex_);
+            slots_.push_back(std::move(slot));
+        }
+        changed_.notify_all();
+        while (slots_.size() > window_)
+            drainHead();
+    }
+
+    // Out with what the first slot holds, waiting for it; false when none is
+    // left.
+    bool drainHead() {
+        std::vector<Finding> out;
+        bool done = false;
+        {
+            std::unique_lock lock(mutex_);
+            if (slots_.empty())
+                return false;
+            Slot& head = *slots_.front();
+            changed_.wait(lock, [&] { return head.done || !head.findings.empty(); });
+            out.swap(head.findings);
+            done = head.done;
+            if (done)
+                slots_.pop_front();
+        }
+        for (Finding& finding : out)
+            sink_(std::move(finding));
+        return true;
+    }
+
+    void work() {
+        for (;;) {
+            Slot* slot = nullptr;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return stop_ || (slot = next()) != nullptr; });
+                if (!slot)
+                    return;
+                slot->started = true;
+            }
+            const FindingSink found = [this, slot](Finding finding) {
+                {
+                    const std::lock_guard lock(mutex_);
+                    slot->findings.push_back(std::move(finding));
+                }
+                changed_.notify_all();
+            };
+            slot->job(found);
+            {
+                const std::lock_guard lock(mutex_);
+                slot->done = true;
+            }
+            changed_.notify_all();
+        }
+    }
+
+    // The first job not started; called with the lock held.
+    Slot* next() {
+        for (const std::unique_ptr<Slot>& slot : slots_)
+            if (slot->job && !slot->started)
+                return slot.get();
+        return nullptr;
+    }
+
+    const FindingSink& sink_;
+    size_t window_ = 0;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::unique_ptr<Slot>> slots_;
+    bool stop_ = false;
+    std::vector<std::thread> workers_;
+};
+
+} // namespace
+
+size_t CheckGame(std::string_view gameDir, std::string_view filesTxt,
+                 const BitmapProblem& bitmapProblem, const FindingSink& sink, int threads) {
+    if (threads <= 0)
+        threads = CheckThreads();
+    size_t filesChecked = 0;
     std::string base(gameDir);
     if (!base.empty() && !IsPathSeparator(base.back()))
         base += kPathSeparator;
-    const auto pathOf = [&](const std::string& name) { return base + ToNativeSeparators(name); };
+    const auto pathOf = [base](const std::string& name) { return base + ToNativeSeparators(name); };
+    // On one thread the files are checked in turn and every finding goes
+    // straight out; on more, each file on a thread of its own.
+    std::optional<OrderedChecks> ordered;
+    if (threads > 1)
+        ordered.emplace(sink, threads);
+    const auto add = [&](Finding finding) {
+        if (ordered)
+            ordered->add(std::move(finding));
+        else
+            sink(std::move(finding));
+    };
+    const auto run = [&](OrderedChecks::Job job) {
+        ++filesChecked;
+        if (ordered)
+            ordered->add(std::move(job));
+        else
+            job(sink);
+    };
+    // A file that is read as the editor reads it, one thread a file: the
+    // comparison with the writer's text beside the reading only when the
+    // files do not already fill the cores.
     std::set<std::string> seen; // a file listed twice is checked once
     const auto checkText = [&](const std::string& name) {
         if (!seen.insert(name).second)
             return;
-        ++result.filesChecked;
-        CheckGameFile(pathOf(name), name, result.findings);
+        run([path = pathOf(name), name](const FindingSink& found) {
+            CheckGameFile(path, name, found, false);
+        });
     };
-    const auto add = [&](Finding finding) { result.findings.push_back(std::move(finding)); };
 
     checkText("objects/trovak.qf");
     for (const size_t slot : {0, 2, 4}) { // stopa, noga, udo: each fills two slots
         const std::string name = "trovak-gfx/" + std::string(partImageNames[slot]) + ".bmp";
-        ++result.filesChecked;
+        // On this thread, as the caller's bitmapProblem expects: they are small.
+        ++filesChecked;
         const std::string problem = bitmapProblem(pathOf(name));
         if (!problem.empty())
             add({name, 0, Severity::Error, problem});
@@ -675,47 +971,75 @@ GameCheck CheckGame(std::string_view gameDir, std::string_view filesTxt,
     LineReader reader(kMaxLineLength);
     if (!reader.open(filesTxt)) {
         add({list, 0, Severity::Error, "Could not open file! (" + reader.errorString() + ")"});
-        return result;
+        if (ordered)
+            ordered->finish();
+        return filesChecked;
     }
-    // Every line is an entry, as read (cut at the line limit, as the editor does).
-    std::vector<std::string> entries;
-    std::vector<bool> cut;
-    try {
-        std::string_view line;
-        bool tooLong = false;
-        while (reader.next(line, tooLong)) {
-            entries.emplace_back(line);
-            cut.push_back(tooLong);
-        }
-    } catch (const Error& e) {
-        add({list, reader.lineNumber() + 1, Severity::Error, e.text()});
-    }
-    for (size_t k = 0; k < entries.size(); ++k) {
-        const std::string& entry = entries[k];
+    // Every line is an entry, as read (cut at the line limit, as the editor
+    // does), checked as it is read.
+    KindCounts counts;
+    const auto entryFinding = [&](Kind kind, long long at, const auto& message) {
+        if (counts.show(kind))
+            add({list, at, kKindTexts[static_cast<size_t>(kind)].severity, message()});
+    };
+    const auto entry = [&](size_t k, const std::string& entry, bool cut) {
         const long long at = static_cast<long long>(k) + 1;
         const std::string folder = k < static_cast<size_t>(kObjectEntries) ? "objects" : "anims";
-        if (cut[k])
-            add({list, at, Severity::Warning,
-                 "entry " + std::to_string(k) + " is longer than " +
-                     std::to_string(kMaxLineLength) +
-                     " characters: the editor reads only the first " +
-                     std::to_string(kMaxLineLength) + ", '" + entry + "'"});
+        const std::string number = "entry " + std::to_string(k);
+        if (cut)
+            entryFinding(Kind::EntryTooLong, at, [&] {
+                return number + " is longer than " + std::to_string(kMaxLineLength) +
+                       " characters: the editor reads only the first " +
+                       std::to_string(kMaxLineLength) + ", '" + entry + "'";
+            });
         if (entry.empty()) {
-            add({list, at, Severity::Error,
-                 "entry " + std::to_string(k) + " is empty: its menu item opens no file"});
+            entryFinding(Kind::EntryEmpty, at,
+                         [&] { return number + " is empty: its menu item opens no file"; });
         } else if (!EntryStaysInGameDir(folder, entry)) {
-            add({list, at, Severity::Error,
-                 "entry " + std::to_string(k) + " '" + entry +
-                     "' leads outside the game folder: the editor does not open it"});
-        } else if (!EntryResolvesInGameDir(base, folder, entry)) {
-            add({list, at, Severity::Error,
-                 "entry " + std::to_string(k) + " '" + entry +
-                     "' leads outside the game folder through a link: it is not read, backed "
-                     "up or restored"});
+            entryFinding(Kind::EntryOutside, at, [&] {
+                return number + " '" + entry +
+                       "' leads outside the game folder: the editor does not open it";
+            });
+        } else if (const PathResolution resolved = ResolveEntryInGameDir(base, folder, entry);
+                   resolved == PathResolution::Loop) {
+            entryFinding(Kind::EntryLoop, at, [&] {
+                return number + " '" + entry +
+                       "' is a loop of links, which leads to no file: it is not read, backed up "
+                       "or restored";
+            });
+        } else if (resolved == PathResolution::Outside) {
+            entryFinding(Kind::EntryOutsideByLink, at, [&] {
+                return number + " '" + entry +
+                       "' leads outside the game folder through a link: it is not read, backed "
+                       "up or restored";
+            });
         } else {
             checkText(Relative(folder, entry));
         }
+    };
+    try {
+        std::string_view line;
+        bool tooLong = false;
+        size_t k = 0;
+        while (reader.next(line, tooLong))
+            entry(k++, std::string(line), tooLong);
+    } catch (const Error& e) {
+        add({list, reader.lineNumber() + 1, Severity::Error, e.text()});
     }
+    counts.closing({Kind::EntryTooLong, Kind::EntryEmpty, Kind::EntryOutside,
+                    Kind::EntryOutsideByLink, Kind::EntryLoop},
+                   list, add);
+    if (ordered)
+        ordered->finish();
+    return filesChecked;
+}
+
+GameCheck CheckGame(std::string_view gameDir, std::string_view filesTxt,
+                    const BitmapProblem& bitmapProblem) {
+    GameCheck result;
+    result.filesChecked = CheckGame(gameDir, filesTxt, bitmapProblem, [&result](Finding f) {
+        result.findings.push_back(std::move(f));
+    });
     return result;
 }
 

@@ -74,15 +74,19 @@ bool EntryStaysInGameDir(std::string_view folder, std::string_view entry) {
 
 bool EntryResolvesInGameDir(std::string_view gameDir, std::string_view folder,
                             std::string_view entry) {
-    if (!EntryStaysInGameDir(folder, entry))
-        return false;
+    return EntryStaysInGameDir(folder, entry) &&
+           ResolveEntryInGameDir(gameDir, folder, entry) == PathResolution::Inside;
+}
+
+PathResolution ResolveEntryInGameDir(std::string_view gameDir, std::string_view folder,
+                                     std::string_view entry) {
     std::string path(gameDir);
     if (!path.empty() && !IsPathSeparator(path.back()))
         path += kPathSeparator;
     if (!folder.empty())
         path += Dir(folder);
     path += entry;
-    return ResolvesInsideFolder(gameDir.empty() ? std::string_view(".") : gameDir, path);
+    return ResolveInFolder(gameDir.empty() ? std::string_view(".") : gameDir, path);
 }
 
 bool PredefinedEntryStaysInGameDir(const std::vector<std::string>& fileList, int k) {

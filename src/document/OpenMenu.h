@@ -4,6 +4,8 @@
 // animation files under "anims"; entry k of one list belongs to entry k of the
 // other.
 
+#include "platform/Paths.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +58,10 @@ bool EntryStaysInGameDir(std::string_view folder, std::string_view entry);
 // refused as one with ".." that climbs out is.
 bool EntryResolvesInGameDir(std::string_view gameDir, std::string_view folder,
                             std::string_view entry);
+// The same on the file system alone, for an entry that EntryStaysInGameDir
+// passes, telling a loop of links from a way out.
+PathResolution ResolveEntryInGameDir(std::string_view gameDir, std::string_view folder,
+                                     std::string_view entry);
 // The same for predefined file k.
 bool PredefinedEntryStaysInGameDir(const std::vector<std::string>& fileList, int k);
 

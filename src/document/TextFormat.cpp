@@ -1,5 +1,7 @@
 #include "TextFormat.h"
 
+#include "WordScanner.h"
+
 #include "platform/AtomicFile.h"
 #include "platform/Conversions.h"
 #include "platform/Errors.h"
@@ -30,21 +32,6 @@ void ResetForLoad(Document& document, LoadMode mode) {
 
 namespace {
 
-bool IsBlank(char c) {
-    return static_cast<unsigned char>(c) <= ' ';
-}
-
-// A coordinate word; from_chars first, the careful conversion (and its
-// message) only when it does not take the word whole.
-float Coordinate(std::string_view w) {
-    float value = 0;
-    const auto [ptr, ec] =
-        std::from_chars(w.data(), w.data() + w.size(), value, std::chars_format::general);
-    if (ec == std::errc() && ptr == w.data() + w.size() && std::isfinite(value))
-        return value;
-    return StrToFloat(w);
-}
-
 // Walks the word sequence; the state carries over from line to line.
 class WordInterpreter {
 public:
@@ -52,6 +39,14 @@ public:
         : document_(document), mode_(mode),
           target_(mode == LoadMode::Document ? document.fileConstraints
                                              : document.skeletonConstraints) {}
+
+    // The words of a line; a line holding only ENDFILE holds none.
+    void line(const ScannedLine& line) {
+        if (line.count == 1 && line.words[0] == "ENDFILE")
+            return;
+        for (size_t i = 0; i < line.count; ++i)
+            word(line.words[i]);
+    }
 
     void word(std::string_view w) {
         // Numbers never start with a letter: one look at the first character
@@ -73,15 +68,15 @@ public:
                 step_ = 2;
                 break;
             case 2:
-                frame.back().x = Coordinate(w);
+                frame.back().x = CoordinateWord(w);
                 step_ = 3;
                 break;
             case 3:
-                frame.back().y = Coordinate(w);
+                frame.back().y = CoordinateWord(w);
                 step_ = 4;
                 break;
             default:
-                frame.back().z = Coordinate(w);
+                frame.back().z = CoordinateWord(w);
                 step_ = 1;
                 break;
             }
@@ -96,152 +91,11 @@ private:
     int step_ = 1;
 };
 
-// Splits the text into lines and the lines into words straight out of the
-// reader's blocks. A line is trimmed of blanks (codes 0 to 32) at both ends
-// and cut into words at spaces; a line that is empty or exactly "ENDFILE"
-// holds no words. A line is too long when its text without trailing blanks is
-// longer than kMaxLineLength; then none of its words are taken. The words of
-// a line are handed on only once the whole line is known.
-class WordScanner {
-public:
-    explicit WordScanner(WordInterpreter& interpreter) : interpreter_(interpreter) {}
-
-    // Scans a block: the bytes kept from the last call, then new ones. Returns
-    // the bytes to keep for the next call (the start of a line cut by the end
-    // of the block). `last`: no bytes follow, the last line ends here.
-    std::string_view scan(std::string_view block, bool last) {
-        const char* p = block.data();
-        const char* const end = p + block.size();
-        if (padded_) {
-            // The head of a line whose blanks run on past the limit: any
-            // further text in it makes it too long.
-            const char* q = p + head_;
-            while (q < end && *q != '\n' && IsBlank(*q))
-                ++q;
-            if (q == end && !last)
-                return std::string_view(p, head_);
-            if (q < end && *q != '\n')
-                throw TooLong(lineNumber_ + 1);
-            padded_ = false;
-            lines(p, p + head_);
-            p = q < end ? q + 1 : end;
-        }
-        const std::string_view rest(p, static_cast<size_t>(end - p));
-        const size_t lf = rest.rfind('\n');
-        const char* const whole = lf == std::string_view::npos ? p : p + lf + 1;
-        lines(p, whole);
-        if (last) {
-            if (whole < end)
-                lines(whole, end);
-            return {};
-        }
-        // The start of a line that goes on in the next block.
-        if (static_cast<size_t>(end - whole) <= kMaxLineLength + 1)
-            return std::string_view(whole, static_cast<size_t>(end - whole));
-        const char* text = end; // end of its text without trailing blanks
-        while (text > whole && IsBlank(text[-1]))
-            --text;
-        if (static_cast<size_t>(text - whole) > kMaxLineLength)
-            throw TooLong(lineNumber_ + 1);
-        padded_ = true;
-        head_ = static_cast<size_t>(text - whole);
-        return std::string_view(whole, head_);
-    }
-
-private:
-    static LoadError TooLong(long long line) {
-        return LoadError("line " + IntToStr(line) + " is longer than " + IntToStr(kMaxLineLength) +
-                             " characters",
-                         line);
-    }
-
-    // Whole lines: each ends at an LF, except a last one that ends at `end`.
-    void lines(const char* p, const char* const end) {
-        while (p < end) {
-            const char* const lineStart = p;
-            ++lineNumber_;
-            count_ = 0;
-            while (p < end && *p != '\n' && IsBlank(*p))
-                ++p;
-            while (p < end && *p != '\n') {
-                const char* const w = p;
-                while (p < end && !IsBlank(*p))
-                    ++p;
-                if (p < end && *p != ' ' && *p != '\n' &&
-                    !(*p == '\r' && p + 1 < end && p[1] == '\n')) {
-                    p = rareRest(lineStart, w, end);
-                    break;
-                }
-                add(lineStart, w, p);
-                while (p < end && *p == ' ')
-                    ++p;
-                if (p < end && *p == '\r' && p + 1 < end && p[1] == '\n') {
-                    ++p;
-                } else if (p < end && *p != '\n' && IsBlank(*p)) {
-                    p = rareRest(lineStart, p, end);
-                    break;
-                }
-            }
-            interpret();
-            if (p < end)
-                ++p; // the LF
-        }
-    }
-
-    // The rest of a line from `from` on, when it holds blanks other than
-    // spaces and a line end: trimmed at its end and cut at spaces only, so
-    // that a tab inside the text stays part of a word. Returns the line's end.
-    const char* rareRest(const char* lineStart, const char* from, const char* end) {
-        const void* lf = std::memchr(from, '\n', static_cast<size_t>(end - from));
-        const char* const lineEnd = lf ? static_cast<const char*>(lf) : end;
-        const char* text = lineEnd;
-        while (text > from && IsBlank(text[-1]))
-            --text;
-        const char* p = from;
-        while (p < text) {
-            while (p < text && *p == ' ')
-                ++p;
-            const char* const w = p;
-            while (p < text && *p != ' ')
-                ++p;
-            if (p > w)
-                add(lineStart, w, p);
-        }
-        return lineEnd;
-    }
-
-    void add(const char* lineStart, const char* w, const char* wordEnd) {
-        // A word ending past the limit means text past it: the line is too long.
-        if (static_cast<size_t>(wordEnd - lineStart) > kMaxLineLength)
-            throw TooLong(lineNumber_);
-        words_[count_++] = std::string_view(w, static_cast<size_t>(wordEnd - w));
-    }
-
-    void interpret() {
-        if (count_ == 1 && words_[0] == "ENDFILE")
-            return;
-        try {
-            for (size_t i = 0; i < count_; ++i)
-                interpreter_.word(words_[i]);
-        } catch (const ConvertError& e) {
-            throw LoadError(e.text(), lineNumber_);
-        }
-    }
-
-    WordInterpreter& interpreter_;
-    long long lineNumber_ = 0;
-    bool padded_ = false;
-    size_t head_ = 0;
-    // A line within the limit holds at most one word per two characters.
-    std::array<std::string_view, kMaxLineLength / 2 + 1> words_;
-    size_t count_ = 0;
-};
-
 } // namespace
 
 void ReadObjectText(LineReader& reader, Document& document, LoadMode mode) {
     WordInterpreter interpreter(document, mode);
-    WordScanner scanner(interpreter);
+    WordScanner<WordInterpreter> scanner(interpreter);
     std::string_view block;
     std::string_view keep;
     bool more = true;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -87,6 +88,9 @@ QString RealPath(const QString& path) {
 #endif
 }
 
+// Far more links than any file system follows in one path.
+constexpr int kMaxLinkHops = 4096;
+
 bool IsWithin(const QString& inner, const QString& base) {
     if (inner.compare(base, kFileNameCase) == 0)
         return true;
@@ -119,12 +123,19 @@ QString LinkTarget(const QString& realFolder, const QString& name) {
 } // namespace
 
 bool ResolvesInsideFolder(std::string_view folder, std::string_view path) {
+    return ResolveInFolder(folder, path) == PathResolution::Inside;
+}
+
+PathResolution ResolveInFolder(std::string_view folder, std::string_view path) {
     const QString base = RealPath(ToFsPath(folder));
     if (base.isEmpty())
-        return true;
+        return PathResolution::Inside;
     QString p = ToFsPath(path);
-    // Each hop follows one link; a chain this long is taken for a loop.
-    for (int hop = 0; hop < 40; ++hop) {
+    // Each hop follows one link, named by its real folder and its name; a
+    // link met again closes a loop. A chain is finite without one, but a
+    // file system can hold a chain far longer than any reader follows.
+    QSet<QString> followed;
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
         while (p.size() > 1 && p.endsWith('/'))
             p.chop(1);
         const qsizetype slash = p.lastIndexOf('/');
@@ -134,19 +145,24 @@ bool ResolvesInsideFolder(std::string_view folder, std::string_view path) {
         const QString name = p.mid(slash + 1);
         const QString realParent = RealPath(parent);
         if (realParent.isEmpty())
-            return true;
+            return PathResolution::Inside;
         if (!IsWithin(realParent, base))
-            return false;
+            return PathResolution::Outside;
         if (name.isEmpty() || name == "." || name == "..") {
             const QString real = RealPath(p);
-            return real.isEmpty() || IsWithin(real, base);
+            return real.isEmpty() || IsWithin(real, base) ? PathResolution::Inside
+                                                          : PathResolution::Outside;
         }
         const QString target = LinkTarget(realParent, name);
         if (target.isEmpty())
-            return true;
+            return PathResolution::Inside;
+        const QString link = realParent + (realParent.endsWith('/') ? "" : "/") + name;
+        if (followed.contains(link))
+            return PathResolution::Loop;
+        followed.insert(link);
         p = target;
     }
-    return false;
+    return PathResolution::Loop;
 }
 
 std::string PathForMessage(std::string_view path, std::string_view folder) {

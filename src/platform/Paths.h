@@ -55,6 +55,12 @@ bool SameFile(std::string_view a, std::string_view b);
 // not exist, passes: nothing can be read or made there. A loop of links fails.
 bool ResolvesInsideFolder(std::string_view folder, std::string_view path);
 
+// The same, telling a loop of links (which leads nowhere) from a path that
+// leads outside. A chain of links is followed to its end however long it is;
+// only a link met a second time makes a loop.
+enum class PathResolution { Inside, Outside, Loop };
+PathResolution ResolveInFolder(std::string_view folder, std::string_view path);
+
 // How a message names a file: relative to folder when it lies inside it, else
 // the whole path made absolute; with native separators either way.
 std::string PathForMessage(std::string_view path, std::string_view folder);

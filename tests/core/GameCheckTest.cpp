@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace qfa {
@@ -349,6 +351,158 @@ TEST(GameCheck, ChecksTheSkeletonThePicturesAndEveryEntryOnce) {
     ASSERT_EQ(noList.findings.size(), 2u);
     EXPECT_EQ(noList.findings[1].file, dir.path("missing.txt"));
     EXPECT_EQ(noList.findings[1].message, "Could not open file! (" + NoSuchFileWords() + ")");
+}
+
+// The comparison with the writer's text decides most numbers without
+// writing them: a number the writer makes is found the same, and one changed
+// in its last digit or by a zero before or after it is found different.
+TEST(GameCheckFile, NumbersInTheWritersTextAndNumbersOneDigitAway) {
+    TempDir dir;
+    std::mt19937 random(23);
+    Document document;
+    document.frames.assign(1, Frame{});
+    // Magnitudes from 1e-9 to 1e9, both signs, and short decimals.
+    std::uniform_real_distribution<double> exponent(-9, 9);
+    for (int i = 0; i < 1500; ++i) {
+        float v = static_cast<float>(std::pow(10.0, exponent(random)));
+        if (i % 3 == 0)
+            v = static_cast<float>(std::round(static_cast<double>(v) * 1000) / 1000);
+        document.frames[0].push_back({random() % 2 ? -v : v, v * 3, 1.0f / (1 + v)});
+    }
+    const std::string text = ObjectText(document, false);
+    std::vector<Finding> findings;
+    CheckGameFile(dir.write("n.qf", text), "n.qf", findings);
+    EXPECT_EQ(Shown(findings), "");
+
+    // Lines of the form "<coordinate>\r\n": change one and find it there.
+    std::vector<std::pair<size_t, size_t>> numbers; // start and length of a line
+    for (size_t at = 0, line = 0; at < text.size(); ++line) {
+        const size_t end = std::min(text.find("\r\n", at), text.size());
+        if (text.compare(at, end - at, "CONSTRAINTS") == 0)
+            break;
+        if (line % 4 != 0 && end - at > 1)
+            numbers.push_back({at, end - at});
+        at = end + 2;
+    }
+    int tried = 0;
+    for (size_t n = 0; n < numbers.size(); n += 29) {
+        const auto [start, length] = numbers[n];
+        const std::string word = text.substr(start, length);
+        for (const int change : {0, 1, 2}) {
+            std::string other = word;
+            if (change == 0) { // the last digit one up or down, but not of a whole number
+                if (other.find_first_of(".E") == std::string::npos)
+                    continue;
+                const size_t last =
+                    other.find('E') != std::string::npos ? other.find('E') - 1 : other.size() - 1;
+                other[last] = other[last] == '9' ? '8' : static_cast<char>(other[last] + 1);
+            } else if (change == 1) { // a zero after a fraction
+                if (other.find('.') == std::string::npos || other.find('E') != std::string::npos)
+                    continue;
+                other += '0';
+            } else { // a zero before it, which reads the same
+                other.insert(other[0] == '-' ? 1 : 0, "0");
+            }
+            std::string changed = text;
+            changed.replace(start, length, other);
+            findings.clear();
+            CheckGameFile(dir.write("n.qf", changed), "n.qf", findings);
+            ASSERT_EQ(findings.size(), 1u) << word << " -> " << other << "\n" << Shown(findings);
+            EXPECT_EQ(findings[0].line, std::count(text.begin(), text.begin() + start, '\n') + 1)
+                << word << " -> " << other;
+            ++tried;
+        }
+    }
+    EXPECT_GT(tried, 250);
+}
+
+// A file can hold findings without end: of one kind only the first hundred
+// are given, then one line with the count of the rest, in its place.
+TEST(GameCheckFile, ListsAHundredOfAKindAndCountsTheRest) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        std::string text;
+        size_t total;          // of the kind that runs on
+        const char* firstSays; // in its first finding
+        const char* closingSays;
+    };
+    // 120,000 points whose index word is "nextframe", each read as a point.
+    std::string lowerKeywords;
+    for (int i = 0; i < 120000; ++i)
+        lowerKeywords += "nextframe\r\n1\r\n2\r\n3\r\n";
+    std::string bones = FrameText(2) + "CONSTRAINTS\r\n";
+    for (int i = 0; i < 150; ++i)
+        bones += "P1\r\nP9\r\n";
+    const Case cases[] = {
+        {"keywords.qfa", lowerKeywords + "ENDFILE", 120000,
+         "'nextframe' is read as the index word of point 1 of frame 1",
+         "... and 119900 more keywords read as a point's index word in keywords.qfa"},
+        {"bones.qf", bones + "ENDFILE", 150, "bone 1-9 names point 9, but frame 1 has 2 points",
+         "... and 50 more bones naming a point that a frame lacks in bones.qf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Finding> findings;
+        CheckGameFile(dir.write(c.name, c.text), c.name, findings);
+        std::vector<size_t> ofKind;
+        for (size_t i = 0; i < findings.size(); ++i)
+            if (findings[i].message.find(std::string(c.firstSays).substr(0, 12)) == 0)
+                ofKind.push_back(i);
+        ASSERT_EQ(ofKind.size(), kShownPerKind) << Shown(findings).substr(0, 2000);
+        EXPECT_NE(findings[ofKind[0]].message.find(c.firstSays), std::string::npos);
+        // The closing line follows the last listed one, standing for the rest.
+        ASSERT_LT(ofKind.back() + 1, findings.size());
+        const Finding& closing = findings[ofKind.back() + 1];
+        EXPECT_EQ(closing.message.rfind(c.closingSays, 0), 0u) << closing.message;
+        EXPECT_EQ(closing.severity, Severity::Warning);
+        EXPECT_EQ(closing.line, 0);
+        EXPECT_EQ(closing.count, c.total - kShownPerKind);
+        EXPECT_LT(findings.size(), kShownPerKind + 6) << Shown(findings).substr(0, 2000);
+    }
+}
+
+// The findings come out as they are found, in the order of the files, on
+// any count of threads; the sink is called on the caller's thread.
+TEST(GameCheck, FindingsComeInTheSameOrderOnAnyCountOfThreads) {
+    TempDir dir;
+    dir.write("game/objects/trovak.qf", "P1\r\n1\r\n0\r\n2\r\nCONSTRAINTS\r\nENDFILE");
+    std::string list = "trovak.qf\n\n\n\n\n\n";
+    std::mt19937 random(31);
+    for (int k = 0; k < 60; ++k) {
+        // Files of very different lengths and findings, so that later ones
+        // are done first.
+        const std::string name = "a" + std::to_string(k) + ".qfa";
+        std::string text = FrameText(20 + k % 3);
+        for (unsigned n = random() % 400; n > 0; --n)
+            text += "NEXTFRAME\r\n" + FrameText(20) + (n % 7 == 0 ? "Endfile 1 2 3\r\n" : "");
+        dir.write("game/anims/" + name, text + (k % 5 ? "ENDFILE" : "1 2 x"));
+        list += name + "\n" + (k % 9 == 0 ? "../../out.qfa\n" : "");
+    }
+    const std::string files = dir.write("files.txt", list);
+    const BitmapProblem bitmaps = [](const std::string&) { return std::string("no picture"); };
+    std::string first;
+    for (const int threads : {1, 2, 3, 8}) {
+        SCOPED_TRACE(threads);
+        std::vector<Finding> findings;
+        const std::thread::id caller = std::this_thread::get_id();
+        bool sameThread = true;
+        const size_t checked = CheckGame(
+            dir.path("game"), files, bitmaps,
+            [&](Finding f) {
+                sameThread = sameThread && std::this_thread::get_id() == caller;
+                findings.push_back(std::move(f));
+            },
+            threads);
+        EXPECT_EQ(checked, 64u);
+        EXPECT_TRUE(sameThread);
+        if (threads == 1) {
+            first = Shown(findings);
+            EXPECT_GT(findings.size(), 60u);
+        } else {
+            EXPECT_EQ(Shown(findings), first);
+        }
+    }
 }
 
 } // namespace

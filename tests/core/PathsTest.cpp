@@ -45,34 +45,51 @@ TEST(Paths, AResolvedPathStaysInsideTheFolderOrNot) {
     LinkedGame g;
     if (!g.made)
         GTEST_SKIP() << "no symbolic links here";
+    // Chains of 40 links (as many as Linux follows in one path): one ends on
+    // a file inside, one on the link out.
+    bool chains = true;
+    for (int k = 1; k <= 40; ++k) {
+        const std::string n = std::to_string(k);
+        chains = chains &&
+                 MakeLink(k == 40 ? "walk.qfa" : "in" + std::to_string(k + 1) + ".qfa",
+                          g.dir.path("game/anims/in" + n + ".qfa")) &&
+                 MakeLink(k == 40 ? "wave.qfa" : "out" + std::to_string(k + 1) + ".qfa",
+                          g.dir.path("game/anims/out" + n + ".qfa"));
+    }
+    ASSERT_TRUE(chains);
+    ASSERT_TRUE(MakeLink("self.qfa", g.dir.path("game/anims/self.qfa")));
+    using R = PathResolution;
     struct Case {
         const char* entry; // under game/anims/
-        bool inside;
+        R resolution;
     } cases[] = {
-        {"walk.qfa", true},
-        {"other/run.qfa", true},
-        {"missing.qfa", true},          // nothing there to read; a new file stays inside
-        {"nofolder/missing.qfa", true}, // nothing can be made there
-        {"alias.qfa", true},            // a link to a file inside
-        {"inside-gone.qfa", true},      // a dangling link whose target would be inside
-        {"samedir/run.qfa", true},      // through a linked folder inside
-        {"samedir/../walk.qfa", true},
-        {"wave.qfa", false},          // a link to a file outside
-        {"chain.qfa", false},         // a link to that link
-        {"dangling.qfa", false},      // would create a file outside
-        {"lnkdir/x.qfa", false},      // a folder linked outside
-        {"lnkdir/../esc.qfa", false}, // ".." after the linked folder is outside
-        {"lnkdir/missing.qfa", false},
-        {"loop1.qfa", false},
-        {"../../outside/esc.qfa", false},
+        {"walk.qfa", R::Inside},
+        {"other/run.qfa", R::Inside},
+        {"missing.qfa", R::Inside},          // nothing there to read; a new file stays inside
+        {"nofolder/missing.qfa", R::Inside}, // nothing can be made there
+        {"alias.qfa", R::Inside},            // a link to a file inside
+        {"inside-gone.qfa", R::Inside},      // a dangling link whose target would be inside
+        {"samedir/run.qfa", R::Inside},      // through a linked folder inside
+        {"samedir/../walk.qfa", R::Inside},
+        {"in1.qfa", R::Inside},            // a long chain is no loop
+        {"wave.qfa", R::Outside},          // a link to a file outside
+        {"chain.qfa", R::Outside},         // a link to that link
+        {"out1.qfa", R::Outside},          // and at the end of a long chain
+        {"dangling.qfa", R::Outside},      // would create a file outside
+        {"lnkdir/x.qfa", R::Outside},      // a folder linked outside
+        {"lnkdir/../esc.qfa", R::Outside}, // ".." after the linked folder is outside
+        {"lnkdir/missing.qfa", R::Outside},
+        {"../../outside/esc.qfa", R::Outside},
+        {"loop1.qfa", R::Loop},
+        {"self.qfa", R::Loop},
     };
     for (const Case& c : cases) {
         const std::string path = g.dir.path("game/anims/") + c.entry;
-        EXPECT_EQ(ResolvesInsideFolder(g.game, path), c.inside) << c.entry;
+        EXPECT_EQ(ResolveInFolder(g.game, path), c.resolution) << c.entry;
+        EXPECT_EQ(ResolvesInsideFolder(g.game, path), c.resolution == R::Inside) << c.entry;
         // The game folder given through a link of its own changes nothing.
-        EXPECT_EQ(
-            ResolvesInsideFolder(g.dir.path("gamelink"), g.dir.path("gamelink/anims/") + c.entry),
-            c.inside)
+        EXPECT_EQ(ResolveInFolder(g.dir.path("gamelink"), g.dir.path("gamelink/anims/") + c.entry),
+                  c.resolution)
             << "through gamelink: " << c.entry;
     }
     EXPECT_TRUE(ResolvesInsideFolder(g.dir.path("nowhere"), g.dir.path("nowhere/a.qfa")));

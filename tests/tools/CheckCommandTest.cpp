@@ -155,6 +155,16 @@ TEST(QfatoolCheck, ReportsLinksOutOfTheGameAndTextThatReadsOtherwise) {
                   dir.path("game/anims/wave.qfa.lnk").c_str()) ||
         ::symlink(dir.path("outside/dir").c_str(), dir.path("game/anims/lnkdir").c_str()))
         GTEST_SKIP() << "no symbolic links here";
+    // A chain of 40 links inside the game (as many as Linux follows), ending
+    // on a clean animation, and a loop of two.
+    for (int k = 1; k <= 40; ++k) {
+        const std::string target = k == 40 ? "bow.qfa" : "chain" + std::to_string(k + 1) + ".qfa";
+        ASSERT_EQ(::symlink(target.c_str(),
+                            dir.path("game/anims/chain" + std::to_string(k) + ".qfa").c_str()),
+                  0);
+    }
+    ASSERT_EQ(::symlink("loop2.qfa", dir.path("game/anims/loop1.qfa").c_str()), 0);
+    ASSERT_EQ(::symlink("loop1.qfa", dir.path("game/anims/loop2.qfa").c_str()), 0);
 #else
     GTEST_SKIP() << "no symbolic links here";
 #endif
@@ -162,7 +172,8 @@ TEST(QfatoolCheck, ReportsLinksOutOfTheGameAndTextThatReadsOtherwise) {
     dir.write("game/anims/run.qfa", kWalk + "\r\n1 1 0 1\r\n");
     dir.write("game/data/files.txt", "trovak.qf\r\ncrate.qf\r\ncrate.qf\r\ncrate.qf\r\n"
                                      "crate.qf\r\ncrate.qf\r\nwalk.qfa\r\nrun.qfa\r\n"
-                                     "wave.qfa.lnk\r\nlnkdir/../esc.qfa\r\nlnkdir/x.qfa\r\n" +
+                                     "wave.qfa.lnk\r\nlnkdir/../esc.qfa\r\nlnkdir/x.qfa\r\n"
+                                     "chain1.qfa\r\nloop1.qfa\r\n" +
                                          std::string(300, 'k') + ".qfa");
     const ToolRun run = Qfatool({"check", game, list});
     EXPECT_EQ(run.exitCode, 1);
@@ -178,7 +189,8 @@ TEST(QfatoolCheck, ReportsLinksOutOfTheGameAndTextThatReadsOtherwise) {
         {list, 10, "error",
          "entry 9 'lnkdir/../esc.qfa' leads outside the game folder through a link"},
         {list, 11, "error", "entry 10 'lnkdir/x.qfa' leads outside the game folder through a link"},
-        {list, 12, "warning", "entry 11 is longer than 255 characters"},
+        {list, 13, "error", "entry 12 'loop1.qfa' is a loop of links"},
+        {list, 14, "warning", "entry 13 is longer than 255 characters"},
         {"anims/" + std::string(255, 'k'), 0, "error", "Could not open file!"},
     };
     const std::vector<Line> lines = Parse(run.out);
@@ -190,6 +202,42 @@ TEST(QfatoolCheck, ReportsLinksOutOfTheGameAndTextThatReadsOtherwise) {
         EXPECT_EQ(lines[i].severity, severity) << lines[i].file;
         EXPECT_NE(lines[i].message.find(says), std::string::npos) << lines[i].message;
     }
+}
+
+// A game whose findings run into the hundreds of thousands prints a hundred
+// of each kind in each file, then how many more, and counts them all.
+TEST(QfatoolCheck, AHundredOfAKindThenHowManyMore) {
+    TempDir dir;
+    WriteCleanGame(dir);
+    const std::string game = dir.path("game");
+    std::string keywords;
+    for (int i = 0; i < 150000; ++i)
+        keywords += "nextframe\r\n1\r\n2\r\n3\r\n";
+    dir.write("game/anims/walk.qfa", keywords + "ENDFILE");
+    std::string list = "trovak.qf\r\ncrate.qf\r\ncrate.qf\r\ncrate.qf\r\ncrate.qf\r\ncrate.qf\r\n"
+                       "walk.qfa";
+    for (int i = 0; i < 250; ++i) // 249 empty entries between walk and run
+        list += "\r\n";
+    list += "run.qfa";
+    const std::string files = dir.write("game/data/files.txt", list);
+    const ToolRun run = Qfatool({"check", game, files});
+    EXPECT_EQ(run.exitCode, 1);
+    const std::vector<Line> lines = Parse(run.out);
+    ASSERT_EQ(lines.size(), 100 + 1 + 1 + 1 + 100 + 1) << run.out.substr(0, 3000);
+    EXPECT_NE(lines[0].message.find("'nextframe' is read as the index word of point 1 of frame 1"),
+              std::string::npos);
+    EXPECT_EQ(lines[99].line, 4 * 99 + 1);
+    EXPECT_EQ(lines[100].message, "... and 149900 more keywords read as a point's index word in "
+                                  "anims/walk.qfa (only the first 100 are listed)");
+    EXPECT_EQ(lines[100].severity, "warning");
+    EXPECT_NE(lines[101].message.find("the first frame holds 150000 points"), std::string::npos);
+    EXPECT_EQ(lines[102].severity, "info");
+    EXPECT_EQ(lines[103].message, "entry 7 is empty: its menu item opens no file");
+    EXPECT_EQ(lines[203].message,
+              "... and 149 more empty entries in " + files + " (only the first 100 are listed)");
+    EXPECT_EQ(lines[203].severity, "error");
+    EXPECT_NE(run.err.find("7 files checked, 249 errors, 150001 warnings\n"), std::string::npos)
+        << run.err;
 }
 
 TEST(QfatoolCheck, TheDemoGameIsClean) {

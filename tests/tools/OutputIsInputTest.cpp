@@ -10,7 +10,10 @@
 #include <unistd.h>
 #endif
 
+#include <cctype>
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -73,7 +76,47 @@ TEST(OutputIsInput, IsRefusedAndNothingIsWritten) {
         {{"export", numbered, dir.path("frame-%d")}, {numbered, "ANIM"}},
         {{"export", walk, dir.path("w-%d.png"), "--skeleton", dir.path("w-1.png")},
          {}}, // no such OBJ: an ordinary failure, exit 1
+        {{"tween", walk, walk, "--from", "1", "--frames", "1"}, {walk, "ANIM"}},
+        {{"tween", walk, skeleton, "--from", "1", "--frames", "1", "--skeleton", skeleton},
+         {skeleton, "OBJ"}},
+        {{"tween", walk, dir.path("walk-link.png"), "--from", "1", "--frames", "1"},
+         {dir.path("walk-link.png"), walk},
+         true},
+        {{"tween", walk, dir.path("walk-hard.png"), "--from", "1", "--frames", "1"},
+         {dir.path("walk-hard.png"), walk},
+         true},
+        {{"import-bvh", numbered, numbered, "--skeleton", skeleton}, {numbered, "IN"}},
     };
+    // Every command whose usage names an output is in this table, or below
+    // (normalize), so that a new command cannot go without the rule.
+    std::set<std::string> covered = {"normalize"};
+    for (const Case& c : cases)
+        covered.insert(c.args[0] == "backup" ? c.args[0] + " " + c.args[1] : c.args[0]);
+    const std::string help = Qfatool({"--help"}).out;
+    std::istringstream lines(help);
+    std::string line;
+    int withOutput = 0;
+    while (std::getline(lines, line)) {
+        // "  tween ANIM OUT --from A ...": the command's words come before
+        // the first operand, which is written in capitals.
+        if (line.rfind("  ", 0) != 0 || line.size() < 3 || line[2] == ' ')
+            continue;
+        std::istringstream words(line);
+        std::string word, command;
+        bool operands = false, output = false;
+        while (words >> word) {
+            operands = operands || !std::islower(static_cast<unsigned char>(word[0]));
+            if (!operands)
+                command += (command.empty() ? "" : " ") + word;
+            output = output || word.rfind("OUT", 0) == 0;
+        }
+        if (!output)
+            continue;
+        ++withOutput;
+        EXPECT_TRUE(covered.count(command)) << "'" << command << "' writes OUT, but no case here "
+                                            << "tries it onto one of its inputs";
+    }
+    EXPECT_GE(withOutput, 7) << help;
     for (const Case& c : cases) {
         if (c.needsLinks && !links)
             continue;

@@ -149,16 +149,17 @@ TEST(QfatoolTween, StraightHalfwayByHand) {
     EXPECT_EQ(out.fileConstraints, (std::vector<int32_t>{1, 2}));
 }
 
-TEST(QfatoolTween, InPlaceAndInTheHelp) {
+// Written onto its own animation, tween would destroy its input: it refuses,
+// as every command with an output does (the table of OutputIsInput).
+TEST(QfatoolTween, NotInPlaceAndInTheHelp) {
     TempDir dir;
-    const std::string anim = dir.write("a.qfa", "1 0 0 0\nNEXTFRAME\n1 4 0 0\n");
+    const std::string text = "1 0 0 0\nNEXTFRAME\n1 4 0 0\n";
+    const std::string anim = dir.write("a.qfa", text);
     const ToolRun run = Qfatool({"tween", anim, anim, "--from", "1", "--frames", "3"});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    Document out;
-    ASSERT_TRUE(ReadObjectFile(out, anim, LoadMode::Document));
-    ASSERT_EQ(out.frames.size(), 5u);
-    for (size_t k = 0; k < 5; ++k)
-        EXPECT_EQ(out.frames[k][0].x, static_cast<float>(k)) << k;
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "qfatool tween: OUT '" + anim + "' is ANIM '" + anim +
+                           "'; writing it would destroy an input, so nothing was written\n");
+    EXPECT_EQ(test::ReadFile(anim), text);
 
     const ToolRun help = Qfatool({"--help"});
     EXPECT_NE(help.out.find("tween ANIM OUT --from A --frames N"), std::string::npos);

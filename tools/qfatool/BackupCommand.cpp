@@ -56,8 +56,8 @@ int Make(const std::string& gameDirArg, const std::string& filesTxt, const std::
     for (size_t i = qfa::kFirstAnimationEntry; i < fileList.size(); ++i)
         inputs.push_back({"the game file", qfa::AnimationFilePath(gameDir, fileList[i])});
     const std::string listPath = qfa::BackupListPath(out);
-    if (OutputIsAnInput("backup make", "OUT", out, inputs) ||
-        OutputIsAnInput("backup make", "its list", listPath, inputs))
+    const std::optional<Output> archive = ClaimOutput("backup make", "OUT", out, inputs);
+    if (!archive || !ClaimOutput("backup make", "its list", listPath, inputs))
         return kOutputIsInput;
     if (const std::string why = qfa::NotABackupArchive(out); !why.empty()) {
         PrintError("qfatool backup make: OUT '" + out + "' is there and is not a backup archive (" +
@@ -80,11 +80,12 @@ int Make(const std::string& gameDirArg, const std::string& filesTxt, const std::
     };
     try {
         qfa::Document document;
-        qfa::MakeBackupArchive(out, gameDir, fileList, document, load, [](const std::string& path) {
-            PrintError("warning: " + path +
-                       ": Could not open file! (outside the game folder); "
-                       "archived as one frame with no points");
-        });
+        qfa::MakeBackupArchive(archive->path(), gameDir, fileList, document, load,
+                               [](const std::string& path) {
+                                   PrintError("warning: " + path +
+                                              ": Could not open file! (outside the game folder); "
+                                              "archived as one frame with no points");
+                               });
     } catch (const qfa::LoadError& e) {
         PrintLoadError(current, e.line(), e.text());
         return 1;
@@ -138,7 +139,9 @@ int List(const std::string& archive) {
 }
 
 int Extract(const std::string& archive, const std::string& index, const std::string& out) {
-    if (OutputIsAnInput("backup extract", "OUT", out, {{"ARCHIVE", archive}}))
+    const std::optional<Output> output =
+        ClaimOutput("backup extract", "OUT", out, {{"ARCHIVE", archive}});
+    if (!output)
         return kOutputIsInput;
     const std::optional<int32_t> k = qfa::ParseInt(index);
     if (!k || *k < 0 || index.find_first_not_of("0123456789") != std::string::npos) {
@@ -160,7 +163,7 @@ int Extract(const std::string& archive, const std::string& index, const std::str
         return 1;
     }
     try {
-        qfa::SaveObjectFile(document, out);
+        SaveOutput(*output, document);
     } catch (const qfa::Error& e) {
         PrintError(e.text());
         return 1;

@@ -64,22 +64,24 @@ int Check(const Args& args) {
         return 2;
     }
 
-    const qfa::GameCheck result = qfa::CheckGame(gameDir, args[1], BitmapProblem);
+    // Each finding is printed as it comes, so nothing gathers in memory.
     size_t errors = 0, warnings = 0;
     std::string out;
-    for (const qfa::Finding& f : result.findings) {
-        errors += f.severity == qfa::Severity::Error;
-        warnings += f.severity == qfa::Severity::Warning;
-        out = "{\"file\": " + JsonText(f.file);
-        if (f.line > 0)
-            out += ", \"line\": " + std::to_string(f.line);
-        out += ", \"severity\": \"";
-        out += SeverityName(f.severity);
-        out += "\", \"message\": " + JsonText(f.message) + "}\n";
-        PrintOutput(out);
-    }
+    const size_t filesChecked =
+        qfa::CheckGame(gameDir, args[1], BitmapProblem, [&](const qfa::Finding& f) {
+            // The count of all found, those not listed too.
+            errors += f.severity == qfa::Severity::Error ? f.count : 0;
+            warnings += f.severity == qfa::Severity::Warning ? f.count : 0;
+            out = "{\"file\": " + JsonText(f.file);
+            if (f.line > 0)
+                out += ", \"line\": " + std::to_string(f.line);
+            out += ", \"severity\": \"";
+            out += SeverityName(f.severity);
+            out += "\", \"message\": " + JsonText(f.message) + "}\n";
+            PrintOutput(out);
+        });
     std::fflush(stdout);
-    const std::string summary = std::to_string(result.filesChecked) + " files checked, " +
+    const std::string summary = std::to_string(filesChecked) + " files checked, " +
                                 std::to_string(errors) + " errors, " + std::to_string(warnings) +
                                 " warnings\n";
     std::fwrite(summary.data(), 1, summary.size(), stderr);

@@ -6,6 +6,7 @@
 #include "document/Document.h"
 #include "document/TextFormat.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,11 +46,37 @@ struct Input {
 };
 // The exit status of a command whose output would replace one of its inputs.
 inline constexpr int kOutputIsInput = 2;
-// When out names one of the inputs, links and hard links followed, prints one
-// line naming both ("qfatool export: OUT 'x' is ANIM 'y': ...") and returns
-// true. outRole is how the line names out ("OUT", "the list OUT.lst").
-bool OutputIsAnInput(const std::string& command, const std::string& outRole, const std::string& out,
-                     const std::vector<Input>& inputs);
+
+// A file a command may write. Only ClaimOutput makes one, so every command
+// that writes goes through the one rule that an output never replaces an
+// input; the writers below take nothing else.
+class Output {
+public:
+    const std::string& path() const { return path_; }
+
+private:
+    explicit Output(std::string path) : path_(std::move(path)) {}
+    friend std::optional<Output> ClaimOutput(const std::string& command, const std::string& outRole,
+                                             const std::string& out,
+                                             const std::vector<Input>& inputs);
+    std::string path_;
+};
+
+// The one rule for every output of every command: when out names one of the
+// inputs (the same file by another name, through a symbolic link or a hard
+// link too), prints one line naming both ("qfatool tween: OUT 'x' is ANIM 'y':
+// ...") and returns nothing; the command then exits with kOutputIsInput and
+// writes nothing. outRole is how the line names out ("OUT", "its list").
+// A command that may write onto its own input (normalize reads it whole
+// first) passes no inputs, and says why.
+std::optional<Output> ClaimOutput(const std::string& command, const std::string& outRole,
+                                  const std::string& out, const std::vector<Input>& inputs);
+
+// The document in the editor's layout of out's kind; throws qfa::Error as
+// SaveObjectFile.
+void SaveOutput(const Output& out, const qfa::Document& document);
+// The bytes as the whole of out, replaced in one step; throws qfa::Error.
+void WriteOutput(const Output& out, std::string_view bytes);
 
 // Text from a file or a path as a JSON string in quotes: decoded as the editor
 // shows it (UTF-8 when valid, else the game's 8-bit code page), written as

@@ -149,7 +149,8 @@ int Export(const Args& args) {
         return 1;
     }
     const std::vector<Input> inputs = PictureInputs("ANIM", in, options);
-    if (gif && OutputIsAnInput("export", "OUT", name->before, inputs))
+    std::optional<Output> gifOut;
+    if (gif && !(gifOut = ClaimOutput("export", "OUT", name->before, inputs)))
         return kOutputIsInput;
 
     qfa::Document document;
@@ -159,15 +160,20 @@ int Export(const Args& args) {
         return 1;
     const qfa::Selection selected = SelectionOf(options, qfa::MaxPointCount(document));
     const size_t frames = document.frames.size();
+    std::vector<Output> pictureOuts;
     if (!gif)
-        for (size_t k = 0; k < frames; ++k)
-            if (OutputIsAnInput("export", "OUT", NameOf(*name, k + 1), inputs))
+        for (size_t k = 0; k < frames; ++k) {
+            std::optional<Output> picture =
+                ClaimOutput("export", "OUT", NameOf(*name, k + 1), inputs);
+            if (!picture)
                 return kOutputIsInput;
+            pictureOuts.push_back(std::move(*picture));
+        }
 
     qfa::ViewState view = PictureView(options);
     try {
         if (gif) {
-            AnimatedGif animation(name->before, view.width, view.height, kFrameDelay);
+            AnimatedGif animation(gifOut->path(), view.width, view.height, kFrameDelay);
             for (size_t k = 0; k < document.frames.size(); ++k) {
                 DrawFrame(document, k, options, selected, view);
                 animation.addFrame(view.sceneBitmap);
@@ -185,7 +191,7 @@ int Export(const Args& args) {
                                std::to_string(k + 1));
                     return 1;
                 }
-                pictures.add(NameOf(*name, k + 1), png);
+                pictures.add(pictureOuts[k].path(), png);
             }
             pictures.commit();
             NoteOlderFrames(*name, frames);

@@ -44,11 +44,13 @@ int Normalize(const Args& args) {
         PrintError("qfatool normalize: expected IN OUT (see qfatool --help)");
         return 1;
     }
+    // OUT may be IN itself: IN is read whole before OUT is written.
+    const std::optional<Output> out = ClaimOutput("normalize", "OUT", args[1], {});
     qfa::Document document;
     if (!LoadDocument(args[0], document))
         return 1;
     try {
-        qfa::SaveObjectFile(document, args[1]);
+        SaveOutput(*out, document);
     } catch (const qfa::Error& e) {
         PrintError(e.text());
         return 1;

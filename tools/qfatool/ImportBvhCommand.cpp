@@ -96,14 +96,14 @@ int ImportBvh(const Args& args) {
     if (!ParseImportArgs(args, parsed))
         return 1;
     const std::string& in = parsed.operands[0];
-    const std::string& out = parsed.operands[1];
     // Without --skeleton, the game's figure, as the editor reads it from the
     // game folder: here the working folder.
     const std::string skeleton = parsed.skeleton.value_or(qfa::Dir("objects") + "trovak.qf");
     std::vector<Input> inputs = {{"IN", in}, {"OBJ", skeleton}};
     if (parsed.map)
         inputs.push_back({"MAP", *parsed.map});
-    if (OutputIsAnInput("import-bvh", "OUT", out, inputs))
+    const std::optional<Output> out = ClaimOutput("import-bvh", "OUT", parsed.operands[1], inputs);
+    if (!out)
         return kOutputIsInput;
 
     if (!parsed.skeleton && !qfa::FileExists(skeleton)) {
@@ -157,7 +157,7 @@ int ImportBvh(const Args& args) {
         return 1;
     }
     try {
-        qfa::SaveObjectFile(document, out);
+        SaveOutput(*out, document);
     } catch (const qfa::Error& e) {
         PrintError(e.text());
         return 1;

@@ -1,5 +1,7 @@
 #include "Commands.h"
 
+#include "document/TextFormat.h"
+#include "platform/AtomicFile.h"
 #include "platform/CommandLine.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
@@ -22,16 +24,24 @@ void PrintLoadError(const std::string& file, long long line, const std::string& 
     PrintError(file + ":" + std::to_string(line) + ": " + text);
 }
 
-bool OutputIsAnInput(const std::string& command, const std::string& outRole, const std::string& out,
-                     const std::vector<Input>& inputs) {
+std::optional<Output> ClaimOutput(const std::string& command, const std::string& outRole,
+                                  const std::string& out, const std::vector<Input>& inputs) {
     for (const Input& input : inputs)
         if (qfa::SameFile(out, input.path)) {
             PrintError("qfatool " + command + ": " + outRole + " '" + out + "' is " + input.role +
                        " '" + input.path + "'; writing it would destroy an input, so nothing " +
                        "was written");
-            return true;
+            return std::nullopt;
         }
-    return false;
+    return Output(out);
+}
+
+void SaveOutput(const Output& out, const qfa::Document& document) {
+    qfa::SaveObjectFile(document, out.path());
+}
+
+void WriteOutput(const Output& out, std::string_view bytes) {
+    qfa::WriteFileAtomically(out.path(), bytes);
 }
 
 std::string JsonText(std::string_view bytes) {

@@ -3,7 +3,6 @@
 #include "Commands.h"
 #include "Picture.h"
 
-#include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 
 #include <string>
@@ -21,8 +20,9 @@ int Render(const Args& args) {
         return 1;
     }
     const std::string& in = operands[0];
-    const std::string& out = operands[1];
-    if (OutputIsAnInput("render", "OUT", out, PictureInputs("IN", in, options)))
+    const std::optional<Output> out =
+        ClaimOutput("render", "OUT", operands[1], PictureInputs("IN", in, options));
+    if (!out)
         return kOutputIsInput;
     qfa::Document document;
     if (!LoadPicture(in, options, document))
@@ -49,7 +49,7 @@ int Render(const Args& args) {
         return 1;
     }
     try {
-        qfa::WriteFileAtomically(out, png);
+        WriteOutput(*out, png);
     } catch (const qfa::Error& e) {
         PrintError(e.text());
         return 1;

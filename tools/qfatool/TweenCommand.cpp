@@ -90,7 +90,13 @@ int Tween(const Args& args) {
     if (!ParseTweenArgs(args, parsed))
         return 1;
     const std::string& in = parsed.operands[0];
-    const std::string& out = parsed.operands[1];
+    // Settled before anything is read: OUT replaces neither ANIM nor OBJ.
+    std::vector<Input> inputs = {{"ANIM", in}};
+    if (!parsed.skeleton.empty())
+        inputs.push_back({"OBJ", parsed.skeleton});
+    const std::optional<Output> out = ClaimOutput("tween", "OUT", parsed.operands[1], inputs);
+    if (!out)
+        return kOutputIsInput;
     qfa::Document document;
     if (!parsed.skeleton.empty()) {
         qfa::Document skeleton;
@@ -133,7 +139,7 @@ int Tween(const Args& args) {
         return 1;
     }
     try {
-        qfa::SaveObjectFile(document, out);
+        SaveOutput(*out, document);
     } catch (const qfa::Error& e) {
         PrintError(e.text());
         return 1;
