@@ -73,7 +73,7 @@ TfrmMain::TfrmMain(MainState& state, Prompts& prompts)
     buildEditingKeys();
     buildPosingTools();
     buildFramesMenu();
-    buildZoom(); // takes the controls' first places: after every control exists
+    buildZoom();                    // takes the controls' first places: after every control exists
     qApp->installEventFilter(this); // the window sees every key before its controls do
     prompts_.beforeModal = [this] {
         gestureInterrupted();
