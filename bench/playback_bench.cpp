@@ -5,7 +5,7 @@
 // the timer allows; a tick's cost should not grow with the frame count.
 // Also prints the resident memory of the editor holding the 100 MB animation,
 // and compares a tick that shows a selected point's coordinates with one that
-// shows none.
+// shows none, and with one whose panels make the status bar lay out again.
 
 #include "RatioReport.h"
 #include "SilentPrompts.h"
@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QListWidget>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -161,6 +162,31 @@ void BM_PlaybackTickShowingAPoint(benchmark::State& state) {
 
 BENCHMARK(BM_PlaybackTickShowingAPoint)->Unit(benchmark::kMicrosecond);
 
+// The same with the panels free to take another height, as they were: then
+// every new text asks the status bar to lay out again and paint every panel.
+void BM_PlaybackTickShowingAPointPanelsNotFixed(benchmark::State& state) {
+    editor->open(24);
+    qfa::TfrmMain& w = *editor->forms.frmMain;
+    std::vector<int> heights;
+    for (QLabel* panel : w.sttCoordinates) {
+        heights.push_back(panel->height());
+        panel->setMinimumHeight(0);
+        panel->setMaximumHeight(QWIDGETSIZE_MAX);
+    }
+    QApplication::processEvents();
+    w.lstItems->item(7)->setSelected(true);
+    for (auto _ : state) {
+        w.tmrPlayTimer();
+        QApplication::processEvents();
+    }
+    w.lstItems->clearSelection();
+    for (size_t i = 0; i < heights.size(); ++i)
+        w.sttCoordinates[i]->setFixedHeight(heights[i]);
+    QApplication::processEvents();
+}
+
+BENCHMARK(BM_PlaybackTickShowingAPointPanelsNotFixed)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -185,10 +211,14 @@ int main(int argc, char** argv) {
                               false, clock});
         ratios.push_back({"playback tick, 84000 frames / 24 frames" + in, "BM_PlaybackTick/84000",
                           "BM_PlaybackTick/24", 0, 1.5, false, clock});
-        // The status bar's three panels repaint with the point's new place on
+        // The panels whose value changed repaint with the point's new place on
         // every tick: real work, which must stay small beside the interval.
         ratios.push_back({"playback tick showing a point's coordinates / 50 ms" + in,
                           "BM_PlaybackTickShowingAPoint", "", kTimerInterval, 0.01, false, clock});
+        // What it cost while each new text laid the status bar out again.
+        ratios.push_back({"tick showing a point / the same, panels laid out anew" + in,
+                          "BM_PlaybackTickShowingAPoint",
+                          "BM_PlaybackTickShowingAPointPanelsNotFixed", 0, 1.0, false, clock});
     }
     qfa::bench::PrintRatios(reporter, ratios);
     if (shown.residentLarge >= 0)

@@ -10,6 +10,7 @@
 #include "platform/LineReader.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
+#include "view/Zoom.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -134,6 +135,9 @@ void TfrmMain::refreshAfterLoad() {
     for (int i = 0; i < lstItems->count(); ++i)
         lstItems->item(i)->setSizeHint(QSize(0, 13));
     settingSelection_ = false;
+    // The load set the pan to 0 and kept the zoom, at which the figure may
+    // stand beside the view.
+    CentreFrameAfterLoad(first, state_.view);
 
     const int last = static_cast<int>(state_.document.frames.size()) - 1;
     setFrameRange(last);

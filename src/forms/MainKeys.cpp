@@ -11,11 +11,16 @@
 #include "view/Projection.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSlider>
+#include <QStatusBar>
+#include <QTextEdit>
 #include <QToolButton>
 
 #include <algorithm>
@@ -42,7 +47,8 @@ const WindowKey kWindowKeys[] = {
     {QKeyCombination(Qt::Key_F1), true},
     {QKeyCombination(Qt::Key_O), true},
     // The animator's tools (MainPosing.cpp). Letters are never typed into the
-    // frame box; Ctrl+C and Ctrl+V copy and paste poses wherever the focus is.
+    // frame box; Ctrl+C and Ctrl+V copy and paste poses wherever the focus is,
+    // except in a text field (TextFieldKeepsKey).
     {QKeyCombination(Qt::Key_H), true},
     {QKeyCombination(Qt::Key_S), true},
     {QKeyCombination(Qt::Key_I), true},
@@ -64,11 +70,37 @@ const WindowKey kWindowKeys[] = {
     // The zoom (MainZoom.cpp).
     {QKeyCombination(Qt::Key_F), true},
     {Qt::CTRL | Qt::Key_Plus, true},
+    {Qt::CTRL | Qt::SHIFT | Qt::Key_Plus, true},
     {Qt::CTRL | Qt::Key_Equal, true},
-    {Qt::CTRL | Qt::SHIFT | Qt::Key_Equal, true},
     {Qt::CTRL | Qt::Key_Minus, true},
     {Qt::CTRL | Qt::Key_0, true},
 };
+
+// The standard editing keys of a text field, in their usual forms and in the
+// platform's own (Ctrl+Insert, Shift+Insert, Shift+Delete).
+bool IsTextEditingKey(const QKeyEvent* key) {
+    for (QKeySequence::StandardKey standard :
+         {QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Paste, QKeySequence::Cut,
+          QKeySequence::Undo, QKeySequence::Redo})
+        if (key->matches(standard))
+            return true;
+    const Qt::KeyboardModifiers modifiers =
+        key->modifiers() &
+        (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+    switch (key->key()) {
+    case Qt::Key_A:
+    case Qt::Key_C:
+    case Qt::Key_V:
+    case Qt::Key_X:
+    case Qt::Key_Y:
+        return modifiers == Qt::ControlModifier;
+    case Qt::Key_Z:
+        return modifiers == Qt::ControlModifier ||
+               modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
+    default:
+        return false;
+    }
+}
 
 bool IsModifierKey(int key) {
     return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
@@ -136,6 +168,15 @@ bool TfrmMain::IsWindowKey(const QKeyEvent* key) {
     return std::any_of(std::begin(kWindowKeys), std::end(kWindowKeys), [&](const WindowKey& k) {
         return k.keys == pressed && k.winsOverTheFrameBox;
     });
+}
+
+bool TfrmMain::TextFieldKeepsKey(const QObject* focus, const QKeyEvent* key) {
+    // Any field the user types text into: the frame box, the speed box, and
+    // whatever fields come later. Read-only ones still select and copy.
+    const bool textField =
+        qobject_cast<const QLineEdit*>(focus) || qobject_cast<const QAbstractSpinBox*>(focus) ||
+        qobject_cast<const QTextEdit*>(focus) || qobject_cast<const QPlainTextEdit*>(focus);
+    return textField && IsTextEditingKey(key);
 }
 
 void TfrmMain::stepFrame(int to) {
@@ -209,6 +250,17 @@ void TfrmMain::NudgeSelected(int dx, int dy) {
 void TfrmMain::endNudgeRun() {
     if (nudge_.active)
         endMoves(); // the run is one step of the history
+}
+
+void TfrmMain::fixCoordinatePanelSizes() {
+    // A label whose text changes asks its parent's layout to lay out again,
+    // unless its size is fixed in both directions; then the status bar would
+    // lay out and repaint every panel on every tick. The status bar's height
+    // never changes, so its layout's first answer stays right.
+    if (QLayout* layout = sttBottom->layout())
+        layout->activate();
+    for (QLabel* panel : sttCoordinates)
+        panel->setFixedSize(panel->width(), panel->height());
 }
 
 void TfrmMain::showCoordinates(const Selection& selected) {

@@ -40,10 +40,15 @@ void TfrmMain::buildZoom() {
                 [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
         return action;
     };
-    // "+" is a shifted key on many keyboards: Ctrl with the key that bears it
-    // works too, as do the keypad's "+" and "-".
-    actZoomIn = add({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal),
-                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Equal),
+    // "+" is a shifted key on many keyboards. There the platform offers the
+    // press of Ctrl, Shift and the key as Ctrl+"+" and as Ctrl+Shift+"=" at
+    // once: only the first may be a shortcut, or Qt finds two and runs
+    // neither. Where the press comes as it is (key "+" with Ctrl and Shift),
+    // Ctrl+Shift+"+" takes it. Ctrl with the unshifted key ("=") works too,
+    // as do the keypad's "+" and "-".
+    actZoomIn = add({QKeySequence(Qt::CTRL | Qt::Key_Plus),
+                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus),
+                     QKeySequence(Qt::CTRL | Qt::Key_Equal),
                      QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Plus)},
                     &TfrmMain::ZoomInClick);
     actZoomOut = add({QKeySequence(Qt::CTRL | Qt::Key_Minus),

@@ -73,7 +73,8 @@ TfrmMain::TfrmMain(MainState& state, Prompts& prompts)
     buildEditingKeys();
     buildPosingTools();
     buildFramesMenu();
-    buildZoom();                    // takes the controls' first places: after every control exists
+    buildZoom(); // takes the controls' first places: after every control exists
+    fixCoordinatePanelSizes();
     qApp->installEventFilter(this); // the window sees every key before its controls do
     prompts_.beforeModal = [this] {
         gestureInterrupted();
@@ -328,6 +329,10 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
             keyEndsNudgeRun(key); // shortcuts never reach the key press
             if (isButtonMenuKey(watched, key)) {
                 event->accept(); // the button's menu, not the window's Space
+                return true;
+            }
+            if (TextFieldKeepsKey(watched, key)) {
+                event->accept(); // the field's own copy, paste and undo
                 return true;
             }
             if (IsWindowKey(key)) {

@@ -227,6 +227,9 @@ public:
     void NudgeSelected(int dx, int dy);
     // The window's own keys, which win over the control that has focus.
     static bool IsWindowKey(const QKeyEvent* key);
+    // While a text field has the focus, its standard editing keys (Ctrl+A,
+    // Ctrl+C, Ctrl+V, Ctrl+X, Ctrl+Z, Ctrl+Y) are its own, not the window's.
+    static bool TextFieldKeepsKey(const QObject* focus, const QKeyEvent* key);
 
     // Unsaved work. Only animation files can be saved, so only their edits are
     // unsaved changes; an edit in progress counts too.
@@ -382,6 +385,9 @@ private:
     void buildEditingKeys();
     void endNudgeRun();
     void showCoordinates(const Selection& selected);
+    // The coordinates panels keep the size the status bar gave them, so that
+    // a new text repaints the panel alone: playback shows one on every tick.
+    void fixCoordinatePanelSizes();
     void stepFrame(int to);
     bool nudgeKeyPress(QObject* watched, const QKeyEvent* key);
     void keyEndsNudgeRun(const QKeyEvent* key);

@@ -150,6 +150,35 @@ bool FitView(const Document& document, ViewState& view) {
     return true;
 }
 
+bool CentreFrameAfterLoad(const Frame& frame, ViewState& view) {
+    if (view.zoomStep == 0 || frame.empty())
+        return false;
+    // As in FitView: the model's extremes are the picture's extremes.
+    float minX = std::numeric_limits<float>::infinity();
+    float maxX = -minX, minZ = minX, maxZ = -minX;
+    for (const threeval& p : frame) {
+        const float x = Drawn(p.x);
+        const float z = Drawn(p.z);
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minZ = std::min(minZ, z);
+        maxZ = std::max(maxZ, z);
+    }
+    // The squares' pixels, all included, at the view's pan.
+    const ScreenPoint a = PlaneToScreen(maxX, maxZ, view); // left and top
+    const ScreenPoint b = PlaneToScreen(minX, minZ, view); // right and bottom
+    const int64_t left = int64_t{a.X} - 3, top = int64_t{a.Y} - 3;
+    const int64_t right = int64_t{b.X} + 2, bottom = int64_t{b.Y} + 2;
+    if (left >= 0 && top >= 0 && right < view.width && bottom < view.height)
+        return false;
+    // The first pixel of the centred squares; a larger pan moves right and up.
+    const int64_t toLeft = (int64_t{view.width} - (right - left + 1)) / 2;
+    const int64_t toTop = (int64_t{view.height} - (bottom - top + 1)) / 2;
+    view.viewOffsetX = PanValue(int64_t{view.viewOffsetX} + toLeft - left);
+    view.viewOffsetY = PanValue(int64_t{view.viewOffsetY} + top - toTop);
+    return true;
+}
+
 int32_t WheelSteps(int32_t& pending, int32_t angleDelta) {
     if ((pending > 0 && angleDelta < 0) || (pending < 0 && angleDelta > 0))
         pending = 0;

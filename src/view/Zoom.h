@@ -60,6 +60,13 @@ void ResetZoom(ViewState& view);
 inline constexpr int32_t kFitMargin = 10;
 bool FitView(const Document& document, ViewState& view);
 
+// After a load, which sets the pan to 0 and keeps the zoom: at a zoom other
+// than 100 %, when a point of `frame` with its 6 x 6 square does not lie
+// wholly inside the view, pans so that the frame's points are centred; the
+// zoom stays. At 100 % the pan stays as the load set it. False when nothing
+// changes.
+bool CentreFrameAfterLoad(const Frame& frame, ViewState& view);
+
 // Mouse wheels turn in notches of 120 (eighths of a degree); high-resolution
 // wheels and touchpads send smaller parts of one. Adds `angleDelta` to the
 // part of a notch still `pending` and returns the whole notches it makes

@@ -9,6 +9,7 @@
 #include "document/PoseClipboard.h"
 #include "document/TextFormat.h"
 #include "forms/FrameTrackBar.h"
+#include "forms/ImageView.h"
 #include "forms/TfrmFrameCount.h"
 #include "tools/Qfatool.h"
 
@@ -183,6 +184,8 @@ TEST_F(FramesWindow, EachCommandIsOneStepThatUndoesToTheExactPoints) {
         prompts.log.clear();
         switch (c.op) {
         case FrameOp::Delete:
+            // In the frame box Shift+Delete cuts its text, as in any text field.
+            main().imgMain->setFocus();
             key(Qt::Key_Delete, Qt::ShiftModifier);
             ASSERT_EQ(prompts.texts(Kind::Question).size(), 1u);
             EXPECT_EQ(prompts.texts(Kind::Question)[0],
@@ -220,6 +223,7 @@ TEST_F(FramesWindow, RefusalsAndCancelsChangeNothing) {
     main().trcFrame->setValue(0);
     main().ExtendFrameRange(3);
     // The last frame of an animation is never deleted.
+    main().imgMain->setFocus();
     key(Qt::Key_Delete, Qt::ShiftModifier);
     EXPECT_EQ(prompts.texts(Kind::Message),
               std::vector<QString>{"Cannot delete all 4 frames: an animation keeps at least one "

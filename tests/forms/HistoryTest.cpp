@@ -155,7 +155,8 @@ TEST_F(History, ADragUndoneSavesTheOriginalBytesAndRedoneTheDraggedOnes) {
     }
 }
 
-TEST_F(History, EveryKeyPathUndoesAndRedoesWhicheverControlHasFocus) {
+// A text field keeps its own Ctrl+Z and Ctrl+Y (KeysTest).
+TEST_F(History, EveryKeyPathUndoesAndRedoesWhicheverControlBesideTheTextFieldsHasFocus) {
     struct Case {
         const char* name;
         std::function<QWidget*(TfrmMain&)> focus;
@@ -167,9 +168,8 @@ TEST_F(History, EveryKeyPathUndoesAndRedoesWhicheverControlHasFocus) {
          Qt::ControlModifier, Qt::Key_Y},
         {"the points list, Ctrl+Shift+Z", [](TfrmMain& w) { return w.lstItems; },
          Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z},
-        {"the frame box, Ctrl+Y", [](TfrmMain& w) { return w.edtFrame; }, Qt::ControlModifier,
-         Qt::Key_Y},
-        {"the frame box, Ctrl+Shift+Z", [](TfrmMain& w) { return w.edtFrame; },
+        {"the view, Ctrl+Y", [](TfrmMain& w) { return w.imgMain; }, Qt::ControlModifier, Qt::Key_Y},
+        {"the track bar, Ctrl+Shift+Z", [](TfrmMain& w) { return w.trcFrame; },
          Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z},
     };
     openGrid(3);

@@ -4,6 +4,7 @@
 
 #include "EditorFixture.h"
 
+#include "document/PoseClipboard.h"
 #include "document/TextFormat.h"
 #include "forms/ColumnMenu.h"
 #include "forms/Icons.h"
@@ -12,11 +13,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QSlider>
+#include <QSpinBox>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
@@ -25,7 +32,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <tuple>
 
 namespace qfa::test {
@@ -140,6 +149,135 @@ TEST_F(Keys, TheFrameBoxTakesSpaceDigitsCommaAndPeriodButNotTheOthers) {
 
 // A nudge adds 1/25 of a unit (Shift: 10/25) to the one coordinate of its
 // arrow, without a snap to the pixel grid; a drag would snap both.
+// While a text field has the focus, Ctrl+A, Ctrl+C, Ctrl+V, Ctrl+X, Ctrl+Z and
+// Ctrl+Y edit its text; elsewhere they copy and paste poses, undo and redo.
+TEST_F(Keys, ATextFieldKeepsItsOwnEditingKeysAndElsewhereTheyAreThePoseAndHistoryKeys) {
+    openGrid(12);
+    TfrmMain& w = main();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    // One step in the history, which no key of a field may undo.
+    w.lstItems->item(6)->setSelected(true);
+    w.lstItems->item(7)->setSelected(true);
+    w.imgMain->setFocus();
+    key(Qt::Key_H);
+    ASSERT_EQ(w.history->index(), 1);
+    w.trcFrame->setValue(2);
+    w.sttBottom->clearMessage();
+
+    struct Case {
+        const char* name;
+        QWidget* field;
+        std::function<QString()> text;    // what Ctrl+A selects
+        std::function<bool()> pastedFive; // what "5" pasted over it did
+    };
+    const Case cases[] = {
+        {"the frame box", w.edtFrame, [&] { return w.edtFrame->text(); },
+         [&] { return w.edtFrame->text() == "5" && state.document.currentFrame == 4; }},
+        {"the speed box", w.spnRate, [&] { return w.spnRate->cleanText(); },
+         [&] { return w.spnRate->value() == 5; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.field->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), c.field);
+        const QString before = c.text();
+        clipboard->clear();
+        key(Qt::Key_A, Qt::ControlModifier);
+        key(Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(clipboard->text(), before) << "the field's text, not the pose";
+        EXPECT_FALSE(clipboard->mimeData()->hasFormat(kPoseMimeType));
+
+        clipboard->setText("5");
+        key(Qt::Key_A, Qt::ControlModifier);
+        key(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_TRUE(c.pastedFive()) << c.text().toStdString();
+
+        key(Qt::Key_A, Qt::ControlModifier);
+        key(Qt::Key_X, Qt::ControlModifier);
+        EXPECT_EQ(clipboard->text(), "5");
+        key(Qt::Key_Z, Qt::ControlModifier);
+        key(Qt::Key_Y, Qt::ControlModifier);
+        key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(c.text(), "5") << "the field's own undo";
+
+        EXPECT_EQ(w.history->index(), 1) << "the flip is neither undone nor redone";
+        EXPECT_EQ(w.history->count(), 1) << "no pose was pasted";
+        EXPECT_TRUE(prompts.log.empty());
+        EXPECT_TRUE(w.sttBottom->currentMessage().isEmpty()) << "nothing copied or pasted";
+    }
+
+    // In the view the same keys are the window's, as before.
+    w.imgMain->setFocus();
+    key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(clipboard->mimeData()->hasFormat(kPoseMimeType));
+    EXPECT_EQ(w.sttBottom->currentMessage(), "Copied 2 points");
+    w.trcFrame->setValue(3);
+    key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(w.history->count(), 2);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(w.history->index(), 0);
+    key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(w.history->index(), 1);
+    EXPECT_TRUE(prompts.log.empty());
+}
+
+// Qt offers a press to every shortcut it could stand for: Ctrl, Shift and "="
+// on a US keyboard is both Ctrl+"+" and Ctrl+Shift+"=". Two shortcuts for one
+// press, in one action or in two, and Qt runs neither ("Ambiguous shortcut
+// overload").
+TEST_F(Keys, EveryPressOnAUsKeyboardBelongsToOneShortcutAtMost) {
+    openGrid();
+    // A US keyboard's shifted symbols and the keys that bear them.
+    const std::map<int, int> bearer = {
+        {Qt::Key_Plus, Qt::Key_Equal},
+        {Qt::Key_Underscore, Qt::Key_Minus},
+        {Qt::Key_Less, Qt::Key_Comma},
+        {Qt::Key_Greater, Qt::Key_Period},
+        {Qt::Key_Question, Qt::Key_Slash},
+        {Qt::Key_Colon, Qt::Key_Semicolon},
+        {Qt::Key_QuoteDbl, Qt::Key_Apostrophe},
+        {Qt::Key_AsciiTilde, Qt::Key_QuoteLeft},
+        {Qt::Key_BraceLeft, Qt::Key_BracketLeft},
+        {Qt::Key_BraceRight, Qt::Key_BracketRight},
+        {Qt::Key_Bar, Qt::Key_Backslash},
+        {Qt::Key_Exclam, Qt::Key_1},
+        {Qt::Key_At, Qt::Key_2},
+        {Qt::Key_NumberSign, Qt::Key_3},
+        {Qt::Key_Dollar, Qt::Key_4},
+        {Qt::Key_Percent, Qt::Key_5},
+        {Qt::Key_AsciiCircum, Qt::Key_6},
+        {Qt::Key_Ampersand, Qt::Key_7},
+        {Qt::Key_Asterisk, Qt::Key_8},
+        {Qt::Key_ParenLeft, Qt::Key_9},
+        {Qt::Key_ParenRight, Qt::Key_0},
+    };
+    std::map<int, QString> owner; // the press, and the shortcut that has it
+    int shortcuts = 0;
+    for (const QAction* action : main().findChildren<QAction*>()) {
+        for (const QKeySequence& keys : action->shortcuts()) {
+            ASSERT_EQ(keys.count(), 1) << keys.toString().toStdString();
+            const QKeyCombination k = keys[0];
+            Qt::KeyboardModifiers modifiers = k.keyboardModifiers();
+            int key = k.key();
+            const auto shifted = bearer.find(key);
+            if (shifted != bearer.end() && !modifiers.testFlag(Qt::KeypadModifier) &&
+                !modifiers.testFlag(Qt::ShiftModifier)) {
+                key = shifted->second;
+                modifiers |= Qt::ShiftModifier;
+            }
+            const int press = QKeyCombination(modifiers, static_cast<Qt::Key>(key)).toCombined();
+            const QString name = keys.toString() + " (" + action->text() + ")";
+            const auto [at, first] = owner.emplace(press, name);
+            EXPECT_TRUE(first) << name.toStdString() << " and " << at->second.toStdString()
+                               << " are one press";
+            ++shortcuts;
+        }
+    }
+    EXPECT_GT(shortcuts, 25); // the window's actions were seen
+}
+
 TEST_F(Keys, ANudgeMovesOneCoordinateByAnExactStepAndARunIsOneEdit) {
     openGrid(2);
     // The demo's Head, between pixels on both axes.
@@ -251,6 +389,46 @@ TEST_F(Keys, TheStatusPanelsShowTheFirstSelectedPointOfTheCurrentFrame) {
     EXPECT_EQ(panels(), (Texts{"x: 1.0", "y: 206.0", "z: 2.4"})) << "a frame change";
     main().lstItems->clearSelection();
     EXPECT_EQ(panels(), (Texts{"x: 0.0", "y: 0.0", "z: 0.0"}));
+}
+
+// Playback shows new coordinates on every tick: the panel with a new text
+// repaints alone, and the status bar is neither laid out nor painted again.
+TEST_F(Keys, ANewCoordinateRepaintsItsPanelAloneNotTheStatusBar) {
+    openGrid(3);
+    struct Counter : QObject {
+        int layouts = 0, paints = 0;
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* event) override {
+            layouts += event->type() == QEvent::LayoutRequest;
+            if (event->type() == QEvent::Paint) {
+                ++paints;
+                painted += static_cast<QPaintEvent*>(event)->region();
+            }
+            return false;
+        }
+    } bar, panel, unchanged;
+    QStatusBar* status = main().sttBottom;
+    const std::vector<QRect> places = {main().sttCoordinates[0]->geometry(),
+                                       main().sttCoordinates[1]->geometry(),
+                                       main().sttCoordinates[2]->geometry()};
+    main().lstItems->item(6)->setSelected(true);
+    QApplication::processEvents();
+    status->installEventFilter(&bar);
+    main().sttCoordinates[1]->installEventFilter(&panel);     // y and z change every frame
+    main().sttCoordinates[0]->installEventFilter(&unchanged); // x stays
+    for (int i = 0; i < 4; ++i) {
+        main().tmrPlayTimer();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(panels()[1], "y: 106.0");
+    EXPECT_EQ(bar.layouts, 0);
+    // Under the panels the bar paints its background, and nowhere else.
+    EXPECT_TRUE((bar.painted - QRegion(places[1]) - QRegion(places[2])).isEmpty())
+        << "the bar painted up to x = " << bar.painted.boundingRect().right();
+    EXPECT_EQ(panel.paints, 4);
+    EXPECT_EQ(unchanged.paints, 0);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(main().sttCoordinates[i]->geometry(), places[i]) << i;
 }
 
 TEST_F(Keys, TheStatusPanelsShowFourDecimalsAtMostAndTheExactValueInTheTooltip) {

@@ -47,6 +47,11 @@ protected:
         // The keys go to the frame box, which must not take the letters.
         main().edtFrame->setFocus();
     }
+    // Ctrl+C and Ctrl+V are the frame box's own: the pose keys go to the view.
+    void focusView() {
+        main().imgMain->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), main().imgMain);
+    }
     void key(Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
         QWidget* focus = QApplication::focusWidget();
         QTest::keyClick(focus && focus->window() == &main() ? focus : &main(), k, modifiers);
@@ -165,6 +170,7 @@ TEST_F(PosingTools, CopyCarriesBothFormsAndPasteGivesBackEveryBit) {
     openGrid(3);
     frame(0)[4].y = 0.1f + 1e-7f; // not a short decimal
     select({4, 7});
+    focusView();
     key(Qt::Key_C, Qt::ControlModifier);
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     ASSERT_TRUE(mime);
@@ -209,6 +215,7 @@ TEST_F(PosingTools, CopyCarriesBothFormsAndPasteGivesBackEveryBit) {
 
 TEST_F(PosingTools, PlainTextPastesWhenItReadsAsPointsAndAnythingElseIsRefused) {
     openGrid(2);
+    focusView();
     struct Case {
         const char* text;
         bool pastes;
@@ -599,6 +606,7 @@ TEST_F(PosingTools, CtrlAltVPastesThePoseWhereTheFigureStands) {
     // The skeleton's bones 1-2 and 2-3: the root is point 2 (index 1).
     ASSERT_EQ(MakeBoneGraph(ShownBones(state.document), 20).root, 1);
     select({1, 4});
+    focusView();
     key(Qt::Key_C, Qt::ControlModifier);
     const Points start = PointsOf(state.document);
     struct Case {
@@ -636,7 +644,7 @@ TEST_F(PosingTools, CtrlAltVPastesThePoseWhereTheFigureStands) {
     }
 
     // Ctrl+V keeps the copied places.
-    main().edtFrame->setFocus();
+    focusView();
     key(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(PointsOf(state.document)[2][4], start[0][4]);
     main().btnUndoClick();

@@ -26,7 +26,10 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace qfa::test {
 namespace {
@@ -221,6 +224,102 @@ TEST_F(ZoomWindow, TheKeysZoomAboutTheMiddleResetAndFitWhereverTheFocusIs) {
     key(Qt::Key_F);
     EXPECT_GT(state.view.zoomStep, small);
     EXPECT_TRUE(inside(state.view));
+}
+
+std::vector<QString> gMessages; // what Qt said while a test listened
+
+void KeepMessage(QtMsgType, const QMessageLogContext&, const QString& text) {
+    gMessages.push_back(text);
+}
+
+// "+" is a shifted key on a US keyboard: Ctrl+Shift+"=" comes as the key "+"
+// with Ctrl and Shift. Each zoom key zooms once wherever the focus is, and Qt
+// never finds two shortcuts for one press.
+TEST_F(ZoomWindow, CtrlPlusZoomsInAlsoAsAShiftedKeyAndNoZoomKeyIsAmbiguous) {
+    openGrid(3);
+    TfrmMain& w = main();
+    struct Press {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* zoom;
+    };
+    const Press presses[] = {
+        {Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier, "119 %"},
+        {Qt::Key_Equal, Qt::ControlModifier, "141 %"},
+        {Qt::Key_Plus, Qt::ControlModifier, "168 %"},
+        {Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier, "200 %"},
+        {Qt::Key_Minus, Qt::ControlModifier, "168 %"},
+        {Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier, "141 %"},
+        {Qt::Key_0, Qt::ControlModifier, "100 %"},
+    };
+    gMessages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(KeepMessage);
+    for (QWidget* focus : std::initializer_list<QWidget*>{view(), w.edtFrame, w.lstItems}) {
+        focus->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), focus);
+        const QString frameText = w.edtFrame->text();
+        for (const Press& p : presses) {
+            key(p.key, p.modifiers);
+            EXPECT_EQ(zoomShown(), p.zoom) << focus->metaObject()->className() << ", key " << p.key
+                                           << " with " << p.modifiers.toInt();
+        }
+        EXPECT_EQ(w.edtFrame->text(), frameText) << "nothing typed into the frame box";
+    }
+    qInstallMessageHandler(previous);
+    for (const QString& message : gMessages)
+        EXPECT_FALSE(message.contains("Ambiguous")) << message.toStdString();
+}
+
+// A load keeps the zoom and sets the pan to 0. Where the first frame would
+// then stand beside the view, the pan centres it; where it lies inside, or at
+// 100 %, the pan stays at 0.
+TEST_F(ZoomWindow, ALoadAtAnotherZoomCentresAFirstFrameThatWouldLeaveTheView) {
+    openGrid(3);
+    // A small figure far to the right of the origin: 20 points within a unit.
+    std::string far;
+    for (int i = 0; i < 20; ++i)
+        far += std::to_string(i + 1) + "\r\n" + std::to_string(-30 - (i % 5) * 0.2) + "\r\n0\r\n" +
+               std::to_string(0.2 * (i / 5)) + "\r\n";
+    writeGameFile("anims/far.qfa", far + "ENDFILE");
+    struct Case {
+        const char* what;
+        int step;
+        const char* file;
+        bool centred;
+    } cases[] = {
+        {"the grid at 400 % reaches beyond the view", 8, "anims/grid.qfa", true},
+        {"the grid at 25 % lies inside", -8, "anims/grid.qfa", false},
+        {"a figure far to the right at 25 %", -8, "anims/far.qfa", true},
+        {"a figure far to the right at 400 %", 8, "anims/far.qfa", true},
+        {"at 100 % the pan stays at 0", 0, "anims/far.qfa", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        main().ZoomTo(c.step, ViewCentre(state.view));
+        ASSERT_EQ(state.view.zoomStep, c.step);
+        open(c.file);
+        EXPECT_EQ(state.view.zoomStep, c.step) << "the zoom stays";
+        EXPECT_EQ(zoomShown(), QString::fromStdString(ZoomText(c.step)));
+        if (!c.centred) {
+            EXPECT_EQ(state.view.viewOffsetX, 0);
+            EXPECT_EQ(state.view.viewOffsetY, 0);
+            continue;
+        }
+        int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+        for (size_t i = 0; i < frame().size(); ++i) {
+            const QPoint p = pixelOf(i);
+            left = std::min(left, p.x() - 3);
+            top = std::min(top, p.y() - 3);
+            right = std::max(right, p.x() + 2);
+            bottom = std::max(bottom, p.y() + 2);
+        }
+        EXPECT_LE(std::abs(left - (view()->width() - 1 - right)), 1);
+        EXPECT_LE(std::abs(top - (view()->height() - 1 - bottom)), 1);
+        if (right - left < view()->width() && bottom - top < view()->height()) {
+            EXPECT_GE(left, 0);
+            EXPECT_GE(top, 0);
+        }
+    }
 }
 
 TEST_F(ZoomWindow, DragsAndNudgesMoveByThePixelsOfTheZoom) {

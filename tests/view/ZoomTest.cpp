@@ -268,6 +268,51 @@ TEST(FitView, LeavesAViewWithoutPointsAloneAndCountsNaNAsZero) {
     EXPECT_LE(std::abs(int64_t{view.viewOffsetX}), int64_t{1} << 30);
 }
 
+TEST(CentreFrameAfterLoad, CentresAFrameBesideTheViewAtAnotherZoomAndKeepsTheZoom) {
+    const Frame figure = {At(0.4f, 0), At(-0.4f, 0), At(0, 4.5f)}; // 4.5 units tall
+    const Frame far = {At(-30, 1), At(-29, 2)}; // 750 pixels right of the origin at 100 %
+    const Frame small = {At(0, 0), At(1, 1)};
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        Frame frame;
+        int32_t step;
+        bool moves;
+    } cases[] = {
+        {"a figure at 400 % reaches above the view", figure, 8, true},
+        {"the same figure at 25 % lies inside", figure, -8, false},
+        {"far to the right at 25 %", far, -8, true},
+        {"far to the right at 200 %", far, 4, true},
+        {"at 100 % the pan stays as the load set it", far, 0, false},
+        {"inside at 200 %", small, 4, false},
+        {"NaN drawn at 0, inside", {At(nan, nan), At(1, 1)}, 4, false},
+        {"no points", {}, 8, false},
+    };
+    for (const Case& c : cases) {
+        ViewState view = Zoomed(c.step);
+        EXPECT_EQ(CentreFrameAfterLoad(c.frame, view), c.moves) << c.what;
+        EXPECT_EQ(view.zoomStep, c.step) << c.what;
+        if (!c.moves) {
+            EXPECT_EQ(view.viewOffsetX, 0) << c.what;
+            EXPECT_EQ(view.viewOffsetY, 0) << c.what;
+            continue;
+        }
+        const Bounds b = SquaresOf(OneFrame(c.frame), view);
+        EXPECT_LE(std::abs(b.left - (view.width - 1 - b.right)), 1) << c.what;
+        EXPECT_LE(std::abs(b.top - (view.height - 1 - b.bottom)), 1) << c.what;
+        ViewState again = view; // centred, it stays
+        EXPECT_EQ(CentreFrameAfterLoad(c.frame, again),
+                  b.right - b.left >= view.width || b.bottom - b.top >= view.height)
+            << c.what;
+    }
+    // Coordinates no view can hold: a pan that stays inside 32 bits.
+    const float huge = std::numeric_limits<float>::max();
+    ViewState view = Zoomed(8);
+    EXPECT_TRUE(CentreFrameAfterLoad({At(huge, -huge), At(-huge, huge)}, view));
+    EXPECT_LE(std::abs(int64_t{view.viewOffsetX}), int64_t{1} << 30);
+    EXPECT_LE(std::abs(int64_t{view.viewOffsetY}), int64_t{1} << 30);
+}
+
 TEST(WheelSteps, AddsPartsOfANotchUntilTheyMakeWholeSteps) {
     struct Case {
         const char* what;
