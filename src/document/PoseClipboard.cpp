@@ -1,6 +1,7 @@
 #include "PoseClipboard.h"
 
 #include "document/NameTables.h"
+#include "document/TextFormat.h"
 #include "platform/Conversions.h"
 
 #include <algorithm>
@@ -71,6 +72,31 @@ void CheckFits(const Frame& frame, const Pose& pose) {
             throw PasteError("The pose has point " + std::to_string(int64_t{p.index} + 1) +
                              ", but this frame has " + std::to_string(frame.size()) + " point" +
                              (frame.size() == 1 ? "" : "s") + ". Nothing was pasted.");
+}
+
+struct Word {
+    std::string_view text;
+    size_t line;
+};
+
+// The words of the text with the lines they stand on.
+std::vector<Word> SplitWords(std::string_view text) {
+    std::vector<Word> words;
+    size_t line = 1;
+    for (size_t i = 0; i < text.size();) {
+        if (IsBlank(text[i])) {
+            // A line ends in LF, CR LF or CR alone (as old Mac programs write).
+            line += text[i] == '\n' ||
+                    (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
+            ++i;
+            continue;
+        }
+        const size_t start = i;
+        while (i < text.size() && !IsBlank(text[i]))
+            ++i;
+        words.push_back({text.substr(start, i - start), line});
+    }
+    return words;
 }
 
 } // namespace
@@ -146,25 +172,7 @@ Pose ParsePoseMimeData(std::string_view data) {
 }
 
 Pose ParsePoseText(std::string_view text) {
-    struct Word {
-        std::string_view text;
-        size_t line;
-    };
-    std::vector<Word> words;
-    size_t line = 1;
-    for (size_t i = 0; i < text.size();) {
-        if (IsBlank(text[i])) {
-            // A line ends in LF, CR LF or CR alone (as old Mac programs write).
-            line += text[i] == '\n' ||
-                    (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
-            ++i;
-            continue;
-        }
-        const size_t start = i;
-        while (i < text.size() && !IsBlank(text[i]))
-            ++i;
-        words.push_back({text.substr(start, i - start), line});
-    }
+    std::vector<Word> words = SplitWords(text);
     if (!words.empty() && words.back().text == "ENDFILE")
         words.pop_back();
     auto refuse = [](const Word& w, const std::string& why) {
@@ -256,6 +264,73 @@ Pose PoseAtRoot(const Pose& pose, const Frame& frame, int32_t root) {
                              " of the pose would lie out of range. Nothing was pasted.");
     }
     return moved;
+}
+
+std::string FramesText(const std::vector<Frame>& frames) {
+    Document document;
+    document.frames = frames;
+    return ObjectText(document, true);
+}
+
+bool ClipboardHoldsFrames(const std::optional<std::string>& ownFrames, std::string_view text) {
+    if (ownFrames)
+        return true;
+    const std::vector<Word> words = SplitWords(text);
+    return std::any_of(words.begin(), words.end(),
+                       [](const Word& w) { return w.text == "NEXTFRAME"; });
+}
+
+std::vector<Frame> ParseFramesText(std::string_view text) {
+    std::vector<Word> words = SplitWords(text);
+    if (!words.empty() && words.back().text == "ENDFILE")
+        words.pop_back();
+    auto refuse = [](const Word& w, const std::string& why) {
+        return PasteError("The clipboard text is not frames: line " + std::to_string(w.line) +
+                          ": " + why + ". Nothing was pasted.");
+    };
+    if (words.empty())
+        throw PasteError("The clipboard holds no frames. Nothing was pasted.");
+    std::vector<Frame> frames(1);
+    size_t frameStart = 0; // the word that began the frame being read
+    auto endFrame = [&](size_t at) {
+        if (frames.back().empty())
+            throw refuse(words[std::min(at, words.size() - 1)],
+                         "frame " + std::to_string(frames.size()) + " has no points");
+    };
+    for (size_t k = 0; k < words.size();) {
+        const Word& label = words[k];
+        if (label.text == "NEXTFRAME") {
+            endFrame(k);
+            frames.emplace_back();
+            frameStart = ++k;
+            continue;
+        }
+        if (label.text == "CONSTRAINTS")
+            throw refuse(label, "a bone list (CONSTRAINTS) belongs to an object file, not to "
+                                "frames");
+        float xyz[3];
+        for (int c = 0; c < 3; ++c) {
+            const size_t at = k + 1 + static_cast<size_t>(c);
+            if (at >= words.size() || words[at].text == "NEXTFRAME")
+                throw refuse(words[at - 1], "point " + std::to_string(frames.back().size() + 1) +
+                                                " of frame " + std::to_string(frames.size()) +
+                                                " has " + std::to_string(c) +
+                                                " of its 3 coordinates");
+            const std::optional<float> v = ParseFloat(words[at].text);
+            if (!v)
+                throw refuse(words[at],
+                             Quoted(words[at].text) + " is not a valid floating point value");
+            xyz[c] = *v;
+        }
+        threeval point;
+        point.x = point.originX = xyz[0];
+        point.y = point.originY = xyz[1];
+        point.z = point.originZ = xyz[2];
+        frames.back().push_back(point);
+        k += 4;
+    }
+    endFrame(frameStart);
+    return frames;
 }
 
 } // namespace qfa

@@ -83,4 +83,25 @@ Frame FrameWithPose(const Frame& current, const Pose& pose);
 // the frame (as PastePose), or when a moved coordinate would not be finite.
 Pose PoseAtRoot(const Pose& pose, const Frame& frame, int32_t root);
 
+// Frames on the clipboard: a range copied from the timeline, as text in the
+// animation file's own layout (what the writer makes, so a text editor or a
+// second editor takes it as it is). Our own type carries the same text and
+// says that it is frames even when it holds one frame.
+inline constexpr char kFramesMimeType[] = "application/x-qfaeditor-frames";
+
+// The frames in the animation writer's layout, ENDFILE last.
+std::string FramesText(const std::vector<Frame>& frames);
+
+// True when the clipboard holds frames rather than a pose: our own frames
+// type, or text with a NEXTFRAME word.
+bool ClipboardHoldsFrames(const std::optional<std::string>& ownFrames, std::string_view text);
+
+// Frames in the animation file's layout: groups of four words (a label, then
+// x, y, z as the file reader takes them) separated by blanks and line ends in
+// any way, NEXTFRAME between frames, ENDFILE ending it. PasteError, saying
+// where and why, for anything else: a bone list, a number that does not
+// convert, a point cut short, a frame without points. Drag origins are at the
+// positions.
+std::vector<Frame> ParseFramesText(std::string_view text);
+
 } // namespace qfa

@@ -124,6 +124,14 @@ Frame BlendFrames(const Frame& from, const Frame& to, double s, const std::vecto
     return Blend(from, to, s, LimbsOf(MakeBoneGraph(bones, from.size()), from, to));
 }
 
+Frame BlendFrames(const Frame& from, const Frame& to, double s, const BoneGraph& graph,
+                  TweenBlend blend) {
+    if (blend == TweenBlend::Straight || from.size() != to.size() ||
+        graph.parent.size() != from.size())
+        return Blend(from, to, s, {});
+    return Blend(from, to, s, LimbsOf(graph, from, to));
+}
+
 std::vector<Frame> InsertInBetweens(Document& document, int32_t from, int32_t to, int count,
                                     const TweenOptions& options) {
     const int64_t frameCount = static_cast<int64_t>(document.frames.size());

@@ -2,6 +2,7 @@
 // In-betweens: new frames that blend one frame into another, for the editor's
 // "In-between..." command and for qfatool tween alike.
 
+#include "document/BoneGraph.h"
 #include "document/Document.h"
 #include "platform/Errors.h"
 
@@ -43,6 +44,10 @@ double TweenPosition(int k, int count, bool ease);
 // same point count; `bones` as the view draws them (ShownBones). Every point
 // of the result has its drag origin at its position.
 Frame BlendFrames(const Frame& from, const Frame& to, double s, const std::vector<int32_t>& bones,
+                  TweenBlend blend);
+// The same with the bone graph made once (MakeBoneGraph over from.size()
+// points), for many blends of frames of one size.
+Frame BlendFrames(const Frame& from, const Frame& to, double s, const BoneGraph& graph,
                   TweenBlend blend);
 
 // Puts `count` in-betweens from frame `from` to frame `to` (0-based) in place

@@ -111,6 +111,8 @@ void TfrmMain::showTimeline(bool shown) {
     for (QWidget* w :
          std::initializer_list<QWidget*>{btnPlay, trcFrame, edtFrame, lblOutof, btnAdd, btnSub})
         w->setVisible(shown);
+    if (btnFrames)
+        btnFrames->setVisible(shown);
 }
 
 void TfrmMain::setCaptionForPath(const std::string& path) {

@@ -59,6 +59,14 @@ const WindowKey kWindowKeys[] = {
     {Qt::CTRL | Qt::Key_V, true},
     {Qt::CTRL | Qt::SHIFT | Qt::Key_V, true},
     {Qt::CTRL | Qt::ALT | Qt::Key_V, true},
+    // The range of frames and its commands (MainFrames.cpp).
+    {Qt::SHIFT | Qt::Key_Comma, true},
+    {Qt::SHIFT | Qt::Key_Period, true},
+    {Qt::SHIFT | Qt::Key_Less, true},
+    {Qt::SHIFT | Qt::Key_Greater, true},
+    {Qt::CTRL | Qt::SHIFT | Qt::Key_C, true},
+    {Qt::CTRL | Qt::Key_D, true},
+    {Qt::SHIFT | Qt::Key_Delete, true},
     // The zoom (MainZoom.cpp).
     {QKeyCombination(Qt::Key_F), true},
     {Qt::CTRL | Qt::Key_Plus, true},

@@ -338,6 +338,8 @@ void TfrmMain::PastePoseClick(bool asNewFrame, bool atRoot) {
     if (state_.gesture.mouseButtonDown || (asNewFrame && trcFrame->isHidden()))
         return;
     endMoves();
+    if (asNewFrame && pasteFramesFromClipboard())
+        return; // frames on the clipboard go in after the current frame
     Document& document = state_.document;
     Frame* frame = ShownFrame(document);
     if (!frame)

@@ -42,6 +42,10 @@ int GrooveWidth(const QSlider& slider) {
 }
 
 void TfrmMain::setFrameRange(int maximum) {
+    // A load or a frame command that changes the frame count ends the range
+    // of frames; the range commands choose theirs again afterwards.
+    if (sttRange)
+        ClearFrameRange();
     trcFrame->setMaximum(maximum);
     // The style draws every tick on each repaint, and playback repaints the
     // track bar at every step: no more ticks than the groove has columns.

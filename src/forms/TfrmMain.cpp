@@ -1,6 +1,7 @@
 #include "forms/TfrmMain.h"
 
 #include "forms/ColumnMenu.h"
+#include "forms/FrameTrackBar.h"
 #include "forms/Icons.h"
 #include "forms/ImageView.h"
 #include "forms/Placement.h"
@@ -71,7 +72,8 @@ TfrmMain::TfrmMain(MainState& state, Prompts& prompts)
     buildHistory();
     buildEditingKeys();
     buildPosingTools();
-    buildZoom();
+    buildFramesMenu();
+    buildZoom(); // takes the controls' first places: after every control exists
     fixCoordinatePanelSizes();
     qApp->installEventFilter(this); // the window sees every key before its controls do
     prompts_.beforeModal = [this] {
@@ -132,7 +134,8 @@ void TfrmMain::buildLayout() {
     btnSub = FrameButton(this, "-", 345);
     btnAdd->setToolTip("Add a frame (at the end, or after this one)");
     btnSub->setToolTip(HintWithKey("Delete the current frame", Qt::Key_Escape));
-    trcFrame = new QSlider(Qt::Horizontal, this);
+    trackBar_ = new FrameTrackBar(this);
+    trcFrame = trackBar_;
     trcFrame->setGeometry(34, 327, 190, 34);
     trcFrame->setRange(0, 0);
     trcFrame->setValue(0);
@@ -191,6 +194,7 @@ void TfrmMain::placeControls() {
         at(btnPlay, true, true, false, false);
         at(edtFrame, true, true, false, false);
         at(lblOutof, true, true, false, false);
+        at(btnFrames, true, true, false, false);
         at(sttBottom, false, true, true, false);
     }
     const int dw = std::max(0, width() - kClientWidth);
@@ -388,6 +392,19 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == this && type == QEvent::WindowDeactivate) {
         Guarded([this] { FormDeactivate(); });
+        return false;
+    }
+    if (type == QEvent::MouseButtonPress && watched == trcFrame) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        if (mouse->modifiers().testFlag(Qt::ShiftModifier)) {
+            // Shift+click extends the range to the frame under the pointer.
+            const int to = trackBar_->valueAt(mouse->position().toPoint());
+            Guarded([&] { ExtendFrameRange(to); });
+            return true;
+        }
+        Guarded([this] { ClearFrameRange(); }); // a click without Shift ends the range
         return false;
     }
     if (type == QEvent::MouseButtonPress && (watched == btnLoad || watched == btnAdd)) {

@@ -4,12 +4,14 @@
 // state and show the result.
 
 #include "document/BoneGraph.h"
+#include "document/FrameOps.h"
 #include "document/RecoveryJournal.h"
 #include "document/TextFormat.h"
 #include "forms/EditHistory.h"
 #include "forms/MainState.h"
 #include "forms/Prompts.h"
 #include "view/Scene.h"
+#include "view/Timeline.h"
 #include "view/TwoBoneIk.h"
 #include "view/Zoom.h"
 
@@ -44,6 +46,7 @@ class QUndoStack;
 namespace qfa {
 
 class ColumnMenu;
+class FrameTrackBar;
 class ImageView;
 class TfrmSetup;
 class TfrmRestore;
@@ -128,6 +131,19 @@ public:
     QAction* actZoomReset = nullptr; // Ctrl+0: 100 %, the pan at 0
     QAction* actFit = nullptr;       // F
     QAction* actSelectAll = nullptr; // Ctrl+A while the view has the focus
+    // The range of frames on the timeline and the Frames menu: its button at
+    // the timeline's right end, also the track bar's context menu.
+    QToolButton* btnFrames = nullptr;
+    QMenu* popFrames = nullptr;
+    QLabel* sttRange = nullptr;            // "frames 4–9" while there is a range
+    QAction* actCopyFrames = nullptr;      // Ctrl+Shift+C
+    QAction* actPasteFrames = nullptr;     // Ctrl+Shift+V (the key is actPasteAsFrame's)
+    QAction* actDeleteFrames = nullptr;    // Shift+Delete
+    QAction* actDuplicateFrames = nullptr; // Ctrl+D
+    QAction* actReverseFrames = nullptr;
+    QAction* actHoldFrames = nullptr;
+    QAction* actRetimeFrames = nullptr;
+    QAction* actLoopFrames = nullptr;
 
     // Runs the start-up sequence once, then shows the window centred.
     void showAtStart();
@@ -247,6 +263,18 @@ public:
     void MoveFrameClick(int step);
     // Frames a second of playback.
     void setPlaybackRate(int framesPerSecond);
+
+    // The range of frames: Shift+click on the track bar, Shift+"," and
+    // Shift+"." move its end to `to` (from the current frame when there is no
+    // range); a click without Shift, a load and the frame commands that end
+    // it clear it.
+    void ExtendFrameRange(int to);
+    void ClearFrameRange();
+    std::optional<FrameRange> FrameRangeShown() const;
+    // The commands on the range (or on the current frame alone). Each is one
+    // step of the history; none runs while a mouse gesture is in progress.
+    void CopyFramesClick();
+    void FrameCommandClick(FrameOp op);
     // The onion skin as its button and menu set it.
     OnionSkin onionSkin() const;
 
@@ -339,6 +367,13 @@ private:
     // The name the open document goes by: its file, or an imported one's.
     std::string documentName() const;
 
+    // The range of frames and the Frames menu.
+    void buildFramesMenu();
+    void showFrameRange();
+    // Ctrl+Shift+V with frames on the clipboard: true when it was frames (put
+    // in after the current frame, or refused with the reason).
+    bool pasteFramesFromClipboard();
+
     // The animator's tools.
     void buildPosingTools();
     void recordFrameChange(const Selection& selected, int32_t frame, const Frame& before);
@@ -369,6 +404,8 @@ private:
 
     MainState& state_;
     Prompts& prompts_;
+    FrameTrackBar* trackBar_ = nullptr; // trcFrame, which also shades the range
+    std::optional<TimelineRange> frameRange_;
     EditContext editContext_;   // the history's way to the document and the window
     PendingMoves pendingMoves_; // the drag, turn or nudge run in progress
     bool startupDone_ = false;

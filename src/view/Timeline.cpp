@@ -49,4 +49,15 @@ void InsertFrame(Document& document, int32_t index, Frame frame) {
     document.frames.insert(document.frames.begin() + index, std::move(frame));
 }
 
+TimelineRange ExtendRange(const std::optional<TimelineRange>& range, int32_t current, int32_t to,
+                          int32_t frameCount) {
+    const int32_t last = std::max(frameCount - 1, 0);
+    const int32_t anchor = std::clamp(range ? range->anchor : current, 0, last);
+    return {anchor, std::clamp(to, 0, last)};
+}
+
+FrameRange CommandRange(const std::optional<TimelineRange>& range, int32_t current) {
+    return range ? range->frames() : FrameRange{current, current};
+}
+
 } // namespace qfa

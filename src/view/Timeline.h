@@ -3,6 +3,9 @@
 // point record.
 
 #include "document/Document.h"
+#include "document/FrameOps.h"
+
+#include <optional>
 
 namespace qfa {
 
@@ -26,5 +29,23 @@ void InsertFrame(Document& document, int32_t index, Frame frame);
 // interval that leaves at most one tick per column. Drawing the ticks then
 // costs the same for any number of frames.
 int TrackBarTickInterval(int range, int grooveWidth);
+
+// A range of frames chosen on the timeline: it began at `anchor` and reaches
+// to `end`, the end that Shift+click and Shift+"," / Shift+"." move. Both
+// 0-based; either may be the earlier.
+struct TimelineRange {
+    int32_t anchor = 0;
+    int32_t end = 0;
+    FrameRange frames() const { return {std::min(anchor, end), std::max(anchor, end)}; }
+    bool operator==(const TimelineRange&) const = default;
+};
+
+// The range extended to frame `to` (clamped to the frames there are): from
+// the current frame when there is no range yet, else from its anchor.
+TimelineRange ExtendRange(const std::optional<TimelineRange>& range, int32_t current, int32_t to,
+                          int32_t frameCount);
+
+// What the frame commands act on: the range, or the current frame alone.
+FrameRange CommandRange(const std::optional<TimelineRange>& range, int32_t current);
 
 } // namespace qfa

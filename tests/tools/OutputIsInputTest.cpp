@@ -86,6 +86,13 @@ TEST(OutputIsInput, IsRefusedAndNothingIsWritten) {
          {dir.path("walk-hard.png"), walk},
          true},
         {{"import-bvh", numbered, numbered, "--skeleton", skeleton}, {numbered, "IN"}},
+        {{"frames", walk, walk, "reverse", "--from", "1", "--to", "2"}, {walk, "ANIM"}},
+        {{"frames", walk, skeleton, "loop", "--from", "1", "--to", "2", "--frames", "1",
+          "--skeleton", skeleton},
+         {skeleton, "OBJ"}},
+        {{"frames", walk, dir.path("walk-link.png"), "reverse", "--from", "1", "--to", "2"},
+         {dir.path("walk-link.png"), walk},
+         true},
     };
     // Every command whose usage names an output is in this table, or below
     // (normalize), so that a new command cannot go without the rule.

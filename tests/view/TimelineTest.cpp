@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <tuple>
 
 namespace qfa {
@@ -128,6 +129,38 @@ TEST(TrackBarTickInterval, AtMostOneTickPerPixelColumn) {
     for (const auto& c : cases)
         EXPECT_EQ(TrackBarTickInterval(c.range, c.groove), c.interval)
             << c.range << " over " << c.groove;
+}
+
+TEST(TimelineRange, ExtendsFromTheCurrentFrameOrItsAnchorWithinTheFrames) {
+    struct Case {
+        const char* name;
+        std::optional<TimelineRange> range;
+        int32_t current, to, frames;
+        TimelineRange extended;
+        FrameRange frames_;
+    } cases[] = {
+        {"a new range starts at the current frame", std::nullopt, 3, 6, 10, {3, 6}, {3, 6}},
+        {"backwards from the current frame", std::nullopt, 3, 1, 10, {3, 1}, {1, 3}},
+        {"an existing range keeps its anchor", TimelineRange{3, 6}, 6, 8, 10, {3, 8}, {3, 8}},
+        {"the end crosses the anchor", TimelineRange{3, 6}, 6, 0, 10, {3, 0}, {0, 3}},
+        {"past the last frame", TimelineRange{3, 6}, 6, 12, 10, {3, 9}, {3, 9}},
+        {"before the first frame", std::nullopt, 0, -1, 10, {0, 0}, {0, 0}},
+        {"playback moved the current frame: the anchor stays",
+         TimelineRange{2, 4},
+         7,
+         5,
+         10,
+         {2, 5},
+         {2, 5}},
+    };
+    for (const Case& c : cases) {
+        const TimelineRange got = ExtendRange(c.range, c.current, c.to, c.frames);
+        EXPECT_EQ(got, c.extended) << c.name;
+        EXPECT_EQ(got.frames(), c.frames_) << c.name;
+    }
+    // Without a range the commands act on the current frame alone.
+    EXPECT_EQ(CommandRange(std::nullopt, 4), (FrameRange{4, 4}));
+    EXPECT_EQ(CommandRange(TimelineRange{7, 2}, 4), (FrameRange{2, 7}));
 }
 
 } // namespace

@@ -22,6 +22,7 @@ int Backup(const Args& args);
 int Check(const Args& args); // exit 2 for bad usage
 int Export(const Args& args);
 int Tween(const Args& args);
+int Frames(const Args& args);
 int ImportBvh(const Args& args);
 
 // Reads IN as the editor does: in document mode as it opens a file, in

@@ -107,6 +107,29 @@ const char kHelp[] =
     "      those of the object file OBJ, as the editor uses objects/trovak.qf.\n"
     "      Frames that differ in point count are refused.\n"
     "\n"
+    "  frames ANIM OUT OPERATION --from A --to B [OPTIONS]\n"
+    "      Write ANIM to OUT with one of the editor's frame commands done on\n"
+    "      frames A to B (counted from 1, both included, A first), as the\n"
+    "      editor's Frames menu does it on that range:\n"
+    "        delete              take the frames out (an animation keeps one)\n"
+    "        duplicate           put a copy of them in after B\n"
+    "        reverse             put them in reverse order\n"
+    "        hold --times N      each frame stands N times in all (1 to 100)\n"
+    "        retime --frames N [--keep-lengths] [--ease] [--skeleton OBJ]\n"
+    "                            resample them to N frames (2 to 10000): new\n"
+    "                            frame j (0 to N - 1) lies at old time\n"
+    "                            j * (B - A) / (N - 1) from A, blended between\n"
+    "                            the two frames around it as tween blends (a\n"
+    "                            frame on an old time is that frame), so A and B\n"
+    "                            stay as they are\n"
+    "        loop --frames N [--skeleton OBJ]\n"
+    "                            put N in-betweens from B back to A (1 to 10000)\n"
+    "                            in after B, keeping bone lengths, so that the\n"
+    "                            range plays round without a jump\n"
+    "      The bones are ANIM's own; where it has none, those of OBJ. A range\n"
+    "      given backwards or outside ANIM is refused with exit status 1 and\n"
+    "      nothing is written.\n"
+    "\n"
     "  import-bvh IN.bvh OUT.qfa [--skeleton OBJ] [--map FILE] [--fps N] [--from T]\n"
     "                            [--to T] [--facing +x|-x]\n"
     "      Import the motion capture IN (Biovision BVH) as an animation of the\n"
@@ -165,6 +188,8 @@ int main(int argc, char** argv) {
         return qfatool::Backup(args);
     if (command == "tween")
         return qfatool::Tween(args);
+    if (command == "frames")
+        return qfatool::Frames(args);
     if (command == "import-bvh")
         return qfatool::ImportBvh(args);
     qfatool::PrintError("qfatool: unknown command '" + command + "' (see qfatool --help)");
