@@ -26,8 +26,10 @@
 //           ReplaceFrames i32 first frame, then the frames taken out and the
 //                       frames put in, each as InsertFrames holds its frames
 //           Imported    as InsertFrames
-// A record torn by a crash while it was written is the last in the file and
-// is ignored; any other damage refuses the whole journal.
+// A crash can tear only the record being written, the last in the file. The
+// reader gives the whole records before any damage and says how many steps
+// came after them; a journal with more bytes after its last whole record than
+// one record can hold is refused, as is one damaged before its first step.
 
 #include "document/EditRecord.h"
 #include "platform/AppendFile.h"
@@ -70,9 +72,13 @@ struct JournalContents {
     JournalHeader header;
     std::vector<JournalRecord> records;
     uint64_t validLength = 0; // bytes up to the end of the last whole record
+    // Steps after the last whole record that cannot be read (a torn or damaged
+    // record, and any after it); at least that many where more may be lost.
+    uint64_t lostSteps = 0;
+    bool lostAtLeast = false;
 };
 
-// A journal that is not one, or is damaged anywhere but in a torn last record.
+// A journal that is not one, or that is damaged so that no step can be read.
 class JournalError : public Error {
 public:
     using Error::Error;
@@ -82,8 +88,9 @@ std::string EncodeJournalHeader(const JournalHeader& header);
 std::string EncodeJournalRecord(const JournalRecord& record);
 // Throws JournalError with the reason ("record 3 is damaged").
 JournalContents ParseJournal(std::string_view bytes);
-// Reads and parses the file; FileError when it cannot be read, JournalError
-// naming the file when it is damaged.
+// Reads and parses the file a piece at a time, never holding more of it than
+// one record; FileError when it cannot be read, JournalError naming the file
+// when it is damaged.
 JournalContents ReadJournal(std::string_view path);
 
 // Writes one journal. Nothing is written until the first step: a document

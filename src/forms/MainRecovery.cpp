@@ -125,15 +125,23 @@ void TfrmMain::OfferRecovery() {
         return;
     for (OrphanJournal& orphan : recovery_->claimOrphans()) {
         JournalContents contents;
+        std::string unreadable;
         try {
             contents = ReadJournal(orphan.path);
         } catch (const Error& error) {
-            // Kept aside under another name, so that it is not offered again.
+            unreadable = error.text();
+        } catch (const std::bad_alloc&) {
+            unreadable = "The recovery journal '" + ToNativeSeparators(orphan.path) +
+                         "' cannot be read: there is not enough memory";
+        }
+        if (!unreadable.empty()) {
+            // Kept aside under another name, so that it is not offered again;
+            // the next journal is offered all the same.
             const std::string kept = orphan.path + ".damaged";
             QFile::remove(ToFsPath(kept));
             const bool moved = QFile::rename(ToFsPath(orphan.path), ToFsPath(kept));
             RecoverySession::release(orphan);
-            prompts_.showMessage(DecodeText(error.text() +
+            prompts_.showMessage(DecodeText(unreadable +
                                             "\nNothing was recovered. The journal was kept as '" +
                                             ToNativeSeparators(moved ? kept : orphan.path) + "'."));
             continue;
@@ -148,17 +156,29 @@ void TfrmMain::OfferRecovery() {
                                  .toString("yyyy-MM-dd HH:mm");
         // An imported animation's first record is the import itself.
         const size_t edits = contents.records.size() - (contents.header.newDocument ? 1 : 0);
-        const QString question =
+        QString question =
             QString(contents.header.newDocument
                         ? "QFA editor was closed before the animation imported as %1 was saved "
-                          "(%2 %3 after the import, last at %4). Recover it?"
-                        : "QFA editor was closed with unsaved changes to %1 (%2 %3, last at %4). "
-                          "Recover them?")
+                          "(%2 %3 after the import, last at %4)."
+                        : "QFA editor was closed with unsaved changes to %1 (%2 %3, last at %4).")
                 .arg(DecodeText(
                     PathForMessage(contents.header.documentPath, state_.document.gameDir)))
                 .arg(edits)
                 .arg(edits == 1 ? "edit" : "edits")
                 .arg(when);
+        if (contents.lostSteps > 0)
+            question += QString(" The recovery journal is damaged after them: %1%2 more %3 cannot "
+                                "be recovered.")
+                            .arg(contents.lostAtLeast ? "at least " : "")
+                            .arg(contents.lostSteps)
+                            .arg(contents.lostSteps == 1 ? "edit" : "edits");
+        if (contents.header.newDocument)
+            question += " Recover it?";
+        else if (contents.lostSteps > 0)
+            question +=
+                QString(" Recover the %1 %2?").arg(edits).arg(edits == 1 ? "edit" : "edits");
+        else
+            question += " Recover them?";
         const Answer answer = prompts_.ask(question, "QFA editor", Question::RecoverDiscard);
         if (answer != Answer::Recover) {
             if (answer == Answer::Discard)
@@ -203,7 +223,13 @@ void TfrmMain::recoverJournal(OrphanJournal& orphan, const JournalContents& cont
 }
 
 void TfrmMain::adoptJournal(OrphanJournal& orphan, const JournalContents& contents) {
-    // The journal goes on from its last whole step, under this editor.
+    // The journal goes on from its last whole step, under this editor. What
+    // could not be read after it is cut off at the next step: a copy keeps it.
+    if (contents.lostSteps > 0) {
+        const QString kept = ToFsPath(orphan.path + ".damaged");
+        QFile::remove(kept);
+        QFile::copy(ToFsPath(orphan.path), kept);
+    }
     journal_.adopt(orphan.path, contents.header, contents.validLength);
     adopted_.push_back(std::move(orphan));
     updateModifiedMark();

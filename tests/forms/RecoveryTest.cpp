@@ -286,6 +286,86 @@ TEST_F(Recovery, ADamagedJournalIsSetAsideWithItsReason) {
     EXPECT_TRUE(journals().empty());
 }
 
+// Damage at the end of a journal costs only the steps it took: the whole
+// steps before it are offered, and the question says how many were lost.
+TEST_F(Recovery, DamageAtTheEndOffersTheWholeStepsAndSaysHowManyWereLost) {
+    struct Case {
+        const char* name;
+        std::function<void(QFile&)> damage;
+        const char* lost;
+        size_t frames; // after the recovery
+    };
+    const Case cases[] = {
+        {"eight stray bytes", [](QFile& f) { f.seek(f.size()), f.write("12345678"); },
+         "at least 1 more edit", 7},
+        {"the last step damaged",
+         [](QFile& f) {
+             f.seek(f.size() - 3);
+             f.write("XX");
+         },
+         "1 more edit", 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        crashAndRestart({});
+        open("anims/walk.qfa");
+        for (int i = 0; i < 4; ++i)
+            main().mniAddToEnd->trigger();
+        forms = Forms{};
+        const QString path = Q(recoveryDir()) + "/" + journals().value(0);
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            c.damage(file);
+        }
+        crashAndRestart({Answer::Recover});
+        const std::vector<QString> questions = prompts.texts(Kind::Question);
+        ASSERT_EQ(questions.size(), 1u);
+        const int whole = c.frames == 7 ? 4 : 3;
+        EXPECT_TRUE(questions[0].endsWith(
+            QString(" The recovery journal is damaged after them: %1 cannot be recovered. "
+                    "Recover the %2 edits?")
+                .arg(c.lost)
+                .arg(whole)))
+            << questions[0].toStdString();
+        EXPECT_EQ(state.document.frames.size(), c.frames);
+        EXPECT_TRUE(QFile::exists(path + ".damaged")) << "what could not be read is kept";
+        // The journal goes on after its whole steps, and survives a second crash.
+        main().mniAddToEnd->trigger();
+        crashAndRestart({Answer::Recover});
+        ASSERT_EQ(prompts.texts(Kind::Question).size(), 1u);
+        EXPECT_FALSE(prompts.texts(Kind::Question)[0].contains("damaged"));
+        EXPECT_EQ(state.document.frames.size(), c.frames + 1);
+        prompts.answers = {Answer::Discard};
+        main().close();
+        QFile::remove(path + ".damaged");
+    }
+}
+
+// A journal far larger than its steps can be is refused with the reason,
+// without being read into memory, and the next journal is still offered.
+TEST_F(Recovery, AHugeJournalIsRefusedAndTheNextOneIsStillOffered) {
+    main().mniAddToEnd->trigger();
+    forms = Forms{};
+    const QString huge = Q(recoveryDir()) + "/00000000-000000-000-1-0.qfj";
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("QFAJRNL1");
+        ASSERT_TRUE(file.resize(qint64{2} << 30)); // sparse: nothing really written
+    }
+    crashAndRestart({Answer::Recover});
+    const std::vector<QString> messages = prompts.texts(Kind::Message);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].contains(QString::number((qint64{2} << 30) - 8) +
+                                     " bytes at its end belong to no step"))
+        << messages[0].toStdString();
+    EXPECT_TRUE(QFile::exists(huge + ".damaged"));
+    EXPECT_EQ(prompts.texts(Kind::Question).size(), 1u);
+    EXPECT_EQ(state.document.frames.size(), 4u);
+    QFile::remove(huge + ".damaged");
+}
+
 TEST_F(Recovery, ASecondEditorNeverClaimsTheJournalOfOneThatRuns) {
     main().mniAddToEnd->trigger();
     ASSERT_EQ(journals().size(), 1);
