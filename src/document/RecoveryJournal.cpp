@@ -366,7 +366,7 @@ bool DecodeRecord(std::string_view payload, JournalRecord& record) {
     const uint8_t op = in.u8();
     record.id = in.u64();
     record.timeMs = static_cast<int64_t>(in.u64());
-    if (op < 1 || op > 3 || !in.ok() || !DecodeEdit(in, record.edit))
+    if (op < 1 || op > 4 || !in.ok() || !DecodeEdit(in, record.edit))
         return false;
     record.op = static_cast<JournalOp>(op);
     return true;

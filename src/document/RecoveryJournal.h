@@ -11,9 +11,9 @@
 //           is then the name proposed for it, the size and hash 0, and the
 //           first record holds its frames)
 //   record  u32 n, u32 ~n, n bytes, u64 checksum of the three; repeated
-//           the n bytes: u8 op, u64 step id, i64 time (ms since 1970), u8 kind,
-//           u32 selection size and its bits (LSB first), then by kind:
-//           MovePoints  u32 frames; each: i32 frame, u32 points; each point:
+//           the n bytes: u8 op (1 do, 2 undo, 3 redo, 4 pending), u64 step id, i64 time (ms since
+//           1970), u8 kind, u32 selection size and its bits (LSB first), then by kind: MovePoints
+//           u32 frames; each: i32 frame, u32 points; each point:
 //                       u32 index, f32 x and z before, f32 x and z after
 //           AddFrame    i32 frame that was current
 //           InsertFrame i32 frame
@@ -49,7 +49,9 @@ namespace qfa {
 
 // How a step changed the document: done (pushed), taken back, or done again.
 // Undo applies the record's edit backwards, Do and Redo forwards.
-enum class JournalOp : uint8_t { Do = 1, Undo = 2, Redo = 3 };
+// Pending: a step still in progress (a run of arrow-key nudges), the whole of
+// it so far; the next record of the same step takes its place.
+enum class JournalOp : uint8_t { Do = 1, Undo = 2, Redo = 3, Pending = 4 };
 
 struct JournalHeader {
     std::string documentPath; // the open file, as the document names it

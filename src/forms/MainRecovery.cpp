@@ -16,6 +16,7 @@
 #include <QUndoStack>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace qfa {
@@ -86,11 +87,20 @@ void TfrmMain::noteOpenedContents(std::optional<ContentId> contents) {
 }
 
 void TfrmMain::journalStep(JournalOp op, const RecordedEdit* step) {
+    if (step)
+        journalRecord(op, step->journalId, step->edit());
+}
+
+void TfrmMain::journalPending(uint64_t id, const EditRecord& edit) {
+    journalRecord(JournalOp::Pending, id, edit);
+}
+
+void TfrmMain::journalRecord(JournalOp op, uint64_t id, const EditRecord& edit) {
     // A new step after the session's end was settled is worth keeping, and
     // worth asking about.
     dropJournalAtQuit_ = false;
     sessionSettled_ = false;
-    if (replaying_ || !step || !recovery_ || journalFailed_)
+    if (replaying_ || !recovery_ || journalFailed_)
         return;
     if (!HasUnsavedChanges()) {
         // Back where the file stands (or nothing that can be saved).
@@ -103,7 +113,7 @@ void TfrmMain::journalStep(JournalOp op, const RecordedEdit* step) {
         journal_.start(recovery_->journalPath(),
                        {state_.document.fileName, *openedContents_, NowMs()});
     }
-    appendToJournal({op, step->journalId, NowMs(), step->edit()});
+    appendToJournal({op, id, NowMs(), edit});
 }
 
 void TfrmMain::appendToJournal(const JournalRecord& record) {
@@ -154,8 +164,17 @@ void TfrmMain::OfferRecovery() {
         }
         const QString when = QDateTime::fromMSecsSinceEpoch(contents.records.back().timeMs)
                                  .toString("yyyy-MM-dd HH:mm");
-        // An imported animation's first record is the import itself.
-        const size_t edits = contents.records.size() - (contents.header.newDocument ? 1 : 0);
+        // An imported animation's first record is the import itself; a step
+        // in progress counts once, as the step it became.
+        size_t edits = 0;
+        for (size_t r = contents.header.newDocument ? 1 : 0; r < contents.records.size(); ++r) {
+            const JournalRecord& record = contents.records[r];
+            const bool superseded =
+                record.op == JournalOp::Pending &&
+                (record.edit.moves.empty() ||
+                 (r + 1 < contents.records.size() && contents.records[r + 1].id == record.id));
+            edits += superseded ? 0 : 1;
+        }
         QString question =
             QString(contents.header.newDocument
                         ? "QFA editor was closed before the animation imported as %1 was saved "
@@ -252,17 +271,57 @@ bool TfrmMain::replayJournal(const JournalContents& contents, std::string& probl
     };
     replaying_ = true;
     replayShown_ = ShownAfterReplay{};
+    // A step still in progress (a nudge run): done on the document, and a
+    // step of the history once the run is over, as it was in the editor.
+    std::optional<JournalRecord> pending;
+    const auto takeBackPending = [&] {
+        if (pending && !pending->edit.moves.empty())
+            RecordedEdit(editContext_, pending->edit, true).undo();
+        pending.reset();
+    };
+    const auto finishPending = [&] {
+        if (pending && !pending->edit.moves.empty()) {
+            auto step = std::make_unique<RecordedEdit>(editContext_, pending->edit);
+            step->journalId = pending->id;
+            history->push(step.release());
+            places.resize(static_cast<size_t>(history->index()) - 1);
+            places.emplace_back(pending->id, false);
+        }
+        pending.reset();
+    };
     size_t number = 0;
     for (size_t r = first; r < contents.records.size(); ++r) {
         const JournalRecord& record = contents.records[r];
         ++number;
+        nextStepId_ = std::max(nextStepId_, record.id + 1);
+        // The next record of the pending step takes its place; any other
+        // comes after the step it became.
+        if (pending && pending->id == record.id && record.op != JournalOp::Undo &&
+            record.op != JournalOp::Redo)
+            takeBackPending();
+        else
+            finishPending();
+        if (record.op == JournalOp::Pending) {
+            // With no moves: the run is back where it began.
+            if (!record.edit.moves.empty() && !EditFits(state_.document, record.edit, true)) {
+                problem = "edit " + std::to_string(number) + " does not fit the file";
+                break;
+            }
+            if (record.edit.kind != EditKind::MovePoints) {
+                problem = "edit " + std::to_string(number) + " is not a step in progress";
+                break;
+            }
+            if (!record.edit.moves.empty())
+                RecordedEdit(editContext_, record.edit, false).redo();
+            pending = record;
+            continue;
+        }
         const bool forward = record.op != JournalOp::Undo;
         if (!EditFits(state_.document, record.edit, forward)) {
             problem = "edit " + std::to_string(number) + " does not fit the file";
             break;
         }
         const int index = history->index();
-        nextStepId_ = std::max(nextStepId_, record.id + 1);
         if (record.op == JournalOp::Undo && at(index - 1, record.id, false)) {
             history->undo();
         } else if (record.op == JournalOp::Redo && at(index, record.id, false)) {
@@ -279,6 +338,8 @@ bool TfrmMain::replayJournal(const JournalContents& contents, std::string& probl
             places.emplace_back(record.id, !forward);
         }
     }
+    if (problem.empty())
+        finishPending();
     replaying_ = false;
     if (problem.empty() && replayShown_.any) {
         const ShownAfterReplay shown = std::move(replayShown_);

@@ -307,7 +307,8 @@ private:
     void buildHistory();
     void noteMovesBeforeStep(const Selection& selected);
     void endMoves();
-    void recordEdit(std::unique_ptr<RecordedEdit> edit);
+    // `id`: the step's journal id when it has one already (a nudge run's).
+    void recordEdit(std::unique_ptr<RecordedEdit> edit, uint64_t id = 0);
     void clearHistory();
     void markSaved();
     // Whether one of the paths names the open file (links and spellings
@@ -319,6 +320,9 @@ private:
     // The recovery journal: each completed step is appended and synced while
     // there are unsaved changes; none while the history is clean.
     void journalStep(JournalOp op, const RecordedEdit* step);
+    // A step still in progress, the whole of it so far (a nudge run's).
+    void journalPending(uint64_t id, const EditRecord& edit);
+    void journalRecord(JournalOp op, uint64_t id, const EditRecord& edit);
     void appendToJournal(const JournalRecord& record);
     void noteOpenedContents(std::optional<ContentId> contents);
     void recoverJournal(OrphanJournal& orphan, const JournalContents& contents);
@@ -424,6 +428,7 @@ private:
         int32_t frame = 0;
         Selection selection;
         int32_t dx = 0, dy = 0;
+        uint64_t journalId = 0; // the step the run becomes, in the journal from its first nudge
     } nudge_;
 };
 

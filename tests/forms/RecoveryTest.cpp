@@ -5,12 +5,14 @@
 #include "EditorFixture.h"
 #include "document/RecoveryJournal.h"
 #include "document/TextFormat.h"
+#include "forms/ImageView.h"
 #include "forms/TfrmInBetween.h"
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "view/Projection.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
@@ -20,6 +22,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTest>
 #include <QToolButton>
 #include <QUndoStack>
 
@@ -503,6 +506,70 @@ TEST_F(Recovery, TheSessionsEndUnaskedKeepsTheNudgesInProgress) {
     EXPECT_TRUE(prompts.log.empty());
     crashAndRestart({Answer::Recover});
     EXPECT_EQ(PointsOf(state.document), nudged);
+}
+
+// Each arrow-key nudge reaches the journal as it lands, though the run is one
+// step of the history: a crash in the middle of a run recovers every nudge,
+// and the recovered history is the one the editor had.
+TEST_F(Recovery, EveryNudgeOfARunIsRecoveredAndTheRunIsOneStep) {
+    struct Case {
+        const char* name;
+        std::function<void()> before; // edits before the run that the crash stops
+        int steps;                    // of the history once the run is over
+    };
+    const auto press = [this](Qt::Key k, int times) {
+        for (int i = 0; i < times; ++i)
+            QTest::keyClick(QApplication::focusWidget(), k);
+    };
+    const Case cases[] = {
+        {"three nudges", [] {}, 1},
+        {"twenty nudges", [&] { press(Qt::Key_Left, 17); }, 1},
+        {"a run ended by another key, then a second run",
+         [&] {
+             press(Qt::Key_Up, 4);
+             press(Qt::Key_Period, 1); // ends the run, steps to frame 2
+             press(Qt::Key_Comma, 1);
+         },
+         2},
+        {"a run that came back to where it began, then another",
+         [&] {
+             press(Qt::Key_Up, 2);
+             press(Qt::Key_Down, 2);
+             press(Qt::Key_Comma, 1); // ends it: nothing moved
+             main().mniAddToEnd->trigger();
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        crashAndRestart({});
+        open("anims/walk.qfa");
+        for (int row : {3, 4, 9})
+            main().lstItems->item(row)->setSelected(true);
+        main().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
+        main().imgMain->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), main().imgMain);
+        c.before();
+        press(Qt::Key_Right, 3);
+        const Points nudged = PointsOf(state.document);
+        ASSERT_NE(nudged, filePoints(walk()));
+        ASSERT_EQ(journals().size(), 1) << "in the journal before the run ends";
+
+        crashAndRestart({Answer::Recover});
+        EXPECT_EQ(PointsOf(state.document), nudged);
+        EXPECT_EQ(main().history->count(), c.steps);
+        EXPECT_EQ(main().history->index(), c.steps);
+        EXPECT_TRUE(shownTitle().endsWith("*"));
+        while (main().history->canUndo())
+            main().btnUndoClick();
+        EXPECT_EQ(PointsOf(state.document), filePoints(walk()));
+        while (main().history->canRedo())
+            main().btnRedoClick();
+        EXPECT_EQ(PointsOf(state.document), nudged);
+        prompts.answers = {Answer::Discard};
+        main().close();
+    }
 }
 
 TEST_F(Recovery, AJournalThatCannotBeWrittenIsToldOnceAndEditingGoesOn) {
