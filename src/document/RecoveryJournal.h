@@ -112,6 +112,11 @@ public:
     void append(const JournalRecord& record);
     // Removes the file, if any, and forgets it. Quiet when there is nothing.
     void discard();
+    // Stops writing but keeps the file for discard() to remove: an adopted
+    // journal that can no longer be appended to still holds recovered steps.
+    void close() { file_.reset(); }
+    // Goes on with a journal that an earlier editor left (adopt()).
+    bool adopted() const { return adopting_; }
     // start() or adopt() ran since the last discard().
     bool started() const { return header_.has_value(); }
     // The file exists: a step has been written.

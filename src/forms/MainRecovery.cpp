@@ -121,7 +121,12 @@ void TfrmMain::appendToJournal(const JournalRecord& record) {
         journal_.append(record);
     } catch (const FileError& error) {
         journalFailed_ = true;
-        journal_.discard();
+        // A recovered journal still holds the recovered steps: it stays until
+        // the work is saved or discarded.
+        if (journal_.adopted())
+            journal_.close();
+        else
+            journal_.discard();
         prompts_.showMessage(DecodeText("Unsaved changes are no longer kept for recovery after a "
                                         "crash: " +
                                         error.text() + "\nSave your work to keep it."));
@@ -137,6 +142,11 @@ void TfrmMain::OfferRecovery() {
         JournalContents contents;
         std::string unreadable;
         try {
+            // A link would be read, and written, where it leads.
+            if (QFileInfo(ToFsPath(orphan.path)).isSymLink())
+                throw JournalError("The recovery journal '" + ToNativeSeparators(orphan.path) +
+                                   "' cannot be read: it is a link, not a file of the recovery "
+                                   "folder");
             contents = ReadJournal(orphan.path);
         } catch (const Error& error) {
             unreadable = error.text();

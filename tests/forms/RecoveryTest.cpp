@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
@@ -27,6 +28,10 @@
 #include <QUndoStack>
 
 #include <deque>
+#ifndef _WIN32
+#include <csignal>
+#include <sys/resource.h>
+#endif
 #include <functional>
 #include <map>
 #include <set>
@@ -570,6 +575,64 @@ TEST_F(Recovery, EveryNudgeOfARunIsRecoveredAndTheRunIsOneStep) {
         prompts.answers = {Answer::Discard};
         main().close();
     }
+}
+
+#ifndef _WIN32
+// A recovered journal that can no longer be appended to still holds the
+// recovered steps: it stays until the work is saved or discarded.
+TEST_F(Recovery, ARecoveredJournalThatCannotBeWrittenIsKeptUntilTheWorkIsSaved) {
+    main().mniAddToEnd->trigger();
+    main().mniAddToEnd->trigger();
+    crashAndRestart({Answer::Recover});
+    ASSERT_EQ(state.document.frames.size(), 5u);
+    const QString path = Q(recoveryDir()) + "/" + journals().value(0);
+    const std::string recovered = ReadFile(FromFsPath(path));
+    {
+        // No file may grow past its present size: the next step cannot be written.
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        const auto oldSignal = signal(SIGXFSZ, SIG_IGN);
+        rlimit low = old;
+        low.rlim_cur = static_cast<rlim_t>(recovered.size());
+        setrlimit(RLIMIT_FSIZE, &low);
+        main().mniAddToEnd->trigger();
+        setrlimit(RLIMIT_FSIZE, &old);
+        signal(SIGXFSZ, oldSignal);
+    }
+    const std::vector<QString> messages = prompts.texts(Kind::Message);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].startsWith("Unsaved changes are no longer kept for recovery"));
+    EXPECT_EQ(ReadFile(FromFsPath(path)), recovered) << "the recovered steps are kept";
+    EXPECT_EQ(state.document.frames.size(), 6u);
+
+    crashAndRestart({Answer::Recover});
+    EXPECT_EQ(state.document.frames.size(), 5u) << "the recovered steps come back again";
+    prompts.answers = {Answer::Yes};
+    main().btnSaveClick();
+    EXPECT_TRUE(journals().empty());
+}
+#endif
+
+// A journal that is a link to a file elsewhere is neither read nor written
+// through: it is set aside with the reason.
+TEST_F(Recovery, AJournalThatIsALinkIsSetAsideAndNotFollowed) {
+    main().mniAddToEnd->trigger();
+    forms = Forms{};
+    const QString path = Q(recoveryDir()) + "/" + journals().value(0);
+    const QString elsewhere = Q(dir.path("elsewhere.qfj"));
+    ASSERT_TRUE(QFile::rename(path, elsewhere));
+    ASSERT_TRUE(QFile::link(elsewhere, path));
+    const std::string bytes = ReadFile(FromFsPath(elsewhere));
+    crashAndRestart({Answer::Recover});
+    const std::vector<QString> messages = prompts.texts(Kind::Message);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].contains("it is a link, not a file of the recovery folder"))
+        << messages[0].toStdString();
+    EXPECT_TRUE(prompts.texts(Kind::Question).empty());
+    EXPECT_TRUE(QFileInfo(path + ".damaged").isSymLink());
+    EXPECT_TRUE(journals().empty());
+    main().mniAddToEnd->trigger(); // nothing open: nothing to write through
+    EXPECT_EQ(ReadFile(FromFsPath(elsewhere)), bytes);
 }
 
 TEST_F(Recovery, AJournalThatCannotBeWrittenIsToldOnceAndEditingGoesOn) {
