@@ -226,8 +226,14 @@ void TfrmMain::recoverJournal(OrphanJournal& orphan, const JournalContents& cont
         return;
     }
     const std::string& path = contents.header.documentPath;
+    const std::string& gameDir = state_.document.gameDir;
     std::string problem;
-    if (!IsRegularFile(path)) {
+    // As the menu opens files: a link out of the game folder would be saved
+    // through to the file it leads to.
+    if (!ResolvesInsideFolder(gameDir.empty() ? std::string_view(".") : std::string_view(gameDir),
+                              path)) {
+        problem = PathForMessage(path, gameDir) + ": it lies outside the game folder";
+    } else if (!IsRegularFile(path)) {
         problem = PathForMessage(path, state_.document.gameDir) + " can no longer be opened";
     } else {
         std::exception_ptr loadError;

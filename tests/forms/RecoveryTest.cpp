@@ -613,6 +613,30 @@ TEST_F(Recovery, ARecoveredJournalThatCannotBeWrittenIsKeptUntilTheWorkIsSaved) 
 }
 #endif
 
+// A game file that became a link out of the game folder is refused, as the
+// menu refuses it: Save would write the file outside.
+TEST_F(Recovery, AGameFileThatLinksOutOfTheGameFolderIsNotRecovered) {
+    main().mniAddToEnd->trigger();
+    forms = Forms{};
+    const QString outside = Q(dir.path("outside.qfa"));
+    ASSERT_TRUE(QFile::copy(Q(walk()), outside));
+    ASSERT_TRUE(QFile::remove(Q(walk())));
+    ASSERT_TRUE(QFile::link(outside, Q(walk())));
+    const std::string bytes = ReadFile(FromFsPath(outside));
+    const QStringList left = journals();
+    crashAndRestart({Answer::Recover});
+    const std::vector<QString> messages = prompts.texts(Kind::Message);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(
+        messages[0].startsWith("Nothing was recovered: " + Q(ToNativeSeparators("anims/walk.qfa")) +
+                               ": it lies outside the game folder. The recovery journal "
+                               "was kept: '"))
+        << messages[0].toStdString();
+    EXPECT_EQ(journals(), left);
+    EXPECT_TRUE(state.document.fileName.empty());
+    EXPECT_EQ(ReadFile(FromFsPath(outside)), bytes);
+}
+
 // A journal that is a link to a file elsewhere is neither read nor written
 // through: it is set aside with the reason.
 TEST_F(Recovery, AJournalThatIsALinkIsSetAsideAndNotFollowed) {
