@@ -100,6 +100,13 @@ void TfrmMain::journalRecord(JournalOp op, uint64_t id, const EditRecord& edit) 
     // worth asking about.
     dropJournalAtQuit_ = false;
     sessionSettled_ = false;
+    if (!recovery_ && !replaying_ && !recoveryUnavailable_.empty() && !recoveryUnavailableTold_ &&
+        HasUnsavedChanges()) {
+        recoveryUnavailableTold_ = true;
+        prompts_.showMessage(DecodeText(
+            "Unsaved changes are not kept for recovery after a crash: " + recoveryUnavailable_ +
+            "\nSave your work to keep it."));
+    }
     if (replaying_ || !recovery_ || journalFailed_)
         return;
     if (!HasUnsavedChanges()) {
@@ -134,8 +141,14 @@ void TfrmMain::appendToJournal(const JournalRecord& record) {
 }
 
 void TfrmMain::OfferRecovery() {
-    if (!recovery_ && !state_.recoveryDir.empty())
-        recovery_ = std::make_unique<RecoverySession>(state_.recoveryDir);
+    if (!recovery_ && !state_.recoveryDir.empty()) {
+        try {
+            recovery_ = std::make_unique<RecoverySession>(state_.recoveryDir);
+        } catch (const FileError& error) {
+            recoveryUnavailable_ = error.text(); // said again when it matters
+            throw;
+        }
+    }
     if (!recovery_)
         return;
     for (OrphanJournal& orphan : recovery_->claimOrphans()) {

@@ -378,7 +378,10 @@ private:
     std::optional<ContentId> openedContents_;
     uint64_t nextStepId_ = 1;
     std::vector<OrphanJournal> adopted_;
-    bool journalFailed_ = false;     // told once; no journal until the next load or save
+    bool journalFailed_ = false; // told once; no journal until the next load or save
+    // Why there is no recovery folder to work in, told at the first unsaved edit.
+    std::string recoveryUnavailable_;
+    bool recoveryUnavailableTold_ = false;
     bool dropJournalAtQuit_ = false; // Don't Save when the session ended
     // The session's end asked about the unsaved changes, or might not ask:
     // the close that follows goes without a question, and keeps the journal

@@ -637,6 +637,29 @@ TEST_F(Recovery, AGameFileThatLinksOutOfTheGameFolderIsNotRecovered) {
     EXPECT_EQ(ReadFile(FromFsPath(outside)), bytes);
 }
 
+// Without a recovery folder to work in, the first unsaved edit says that the
+// changes are not protected, once.
+TEST_F(Recovery, NoRecoveryFolderIsToldAtTheFirstUnsavedEdit) {
+    forms = Forms{};
+    const std::string blocked = dir.path("blocked");
+    WriteFileAtomically(blocked, "a file where the folder would go");
+    prompts.log.clear();
+    state = MainState{};
+    state.recoveryDir = blocked + "/recovery";
+    start();
+    EXPECT_EQ(prompts.texts(Kind::Error).size(), 1u) << "said at start, as before";
+    open("anims/walk.qfa");
+    EXPECT_TRUE(prompts.texts(Kind::Message).empty());
+    main().mniAddToEnd->trigger();
+    main().mniAddToEnd->trigger();
+    const std::vector<QString> messages = prompts.texts(Kind::Message);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].startsWith("Unsaved changes are not kept for recovery after a crash: "
+                                       "Could not create the recovery folder"))
+        << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].endsWith("\nSave your work to keep it."));
+}
+
 // A journal that is a link to a file elsewhere is neither read nor written
 // through: it is set aside with the reason.
 TEST_F(Recovery, AJournalThatIsALinkIsSetAsideAndNotFollowed) {
