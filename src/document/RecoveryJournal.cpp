@@ -244,28 +244,96 @@ bool DecodeEdit(Fields& in, EditRecord& edit) {
     return in.finished();
 }
 
-// The piece at the front of bytes: Whole, Torn (runs past the end or its
-// checksum fails and it is the last thing in the file), or Damaged.
-enum class Piece { Whole, Torn, Damaged };
+// Where the journal's bytes come from: a buffer, or a file read piece by
+// piece so that a huge file never sits in memory whole.
+class Source {
+public:
+    virtual ~Source() = default;
+    virtual uint64_t size() const = 0;
+    // The n bytes at `at` into out; false when they cannot all be read.
+    virtual bool read(uint64_t at, size_t n, std::string& out) = 0;
+};
 
-bool AllZero(std::string_view bytes) {
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == 0; });
+class MemorySource : public Source {
+public:
+    explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
+    uint64_t size() const override { return bytes_.size(); }
+    bool read(uint64_t at, size_t n, std::string& out) override {
+        if (at > bytes_.size() || bytes_.size() - at < n)
+            return false;
+        out.assign(bytes_.substr(static_cast<size_t>(at), n));
+        return true;
+    }
+
+private:
+    std::string_view bytes_;
+};
+
+class FileSource : public Source {
+public:
+    explicit FileSource(QFile& file) : file_(file), size_(static_cast<uint64_t>(file.size())) {}
+    uint64_t size() const override { return size_; }
+    bool read(uint64_t at, size_t n, std::string& out) override {
+        out.resize(n);
+        return file_.seek(static_cast<qint64>(at)) &&
+               file_.read(out.data(), static_cast<qint64>(n)) == static_cast<qint64>(n);
+    }
+
+private:
+    QFile& file_;
+    uint64_t size_;
+};
+
+// The read could not go on although the file is there: not damage of the
+// journal's own.
+class SourceError : public std::exception {};
+
+// The piece at `at`: Whole, Torn (it runs past the end of the file),
+// Unframed (its lengths do not agree: garbage or zeros), or Damaged (framed,
+// `length` known, but its checksum fails).
+enum class Piece { Whole, Torn, Unframed, Damaged };
+
+// Bytes past which a crash cannot have left anything: the largest piece.
+constexpr uint64_t kMaxTail = uint64_t{kMaxPiece} + 16;
+
+Piece ReadPiece(Source& source, uint64_t at, std::string& piece, uint64_t& length,
+                bool framingOnly = false) {
+    const uint64_t left = source.size() - at;
+    if (left < 8)
+        return Piece::Torn;
+    if (!source.read(at, 8, piece))
+        throw SourceError();
+    const uint32_t n = LoadU32LE(piece.data());
+    if (n != ~LoadU32LE(piece.data() + 4) || n > kMaxPiece)
+        return Piece::Unframed;
+    length = uint64_t{n} + 16;
+    if (left < length)
+        return Piece::Torn;
+    if (framingOnly)
+        return Piece::Whole;
+    if (!source.read(at, static_cast<size_t>(length), piece))
+        throw SourceError();
+    return LoadU64LE(piece.data() + 8 + n) == Checksum64(std::string_view(piece).substr(0, n + 8))
+               ? Piece::Whole
+               : Piece::Damaged;
 }
 
-Piece ReadPiece(std::string_view bytes, std::string_view& payload, size_t& length) {
-    if (bytes.size() < 8)
-        return Piece::Torn;
-    const uint32_t n = LoadU32LE(bytes.data());
-    if (n != ~LoadU32LE(bytes.data() + 4) || n > kMaxPiece)
-        // A torn append leaves garbage or zeros only at the very end.
-        return AllZero(bytes) ? Piece::Torn : Piece::Damaged;
-    length = size_t{n} + 16;
-    if (bytes.size() < length)
-        return Piece::Torn;
-    if (LoadU64LE(bytes.data() + 8 + n) != Checksum64(bytes.substr(0, size_t{n} + 8)))
-        return bytes.size() == length || AllZero(bytes) ? Piece::Torn : Piece::Damaged;
-    payload = bytes.substr(8, n);
-    return Piece::Whole;
+// Whether the bytes from `at` to the end are all zeros (no more than kMaxTail).
+bool ZerosToTheEnd(Source& source, uint64_t at) {
+    std::string chunk;
+    while (at < source.size()) {
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(source.size() - at, 64 << 10));
+        if (!source.read(at, n, chunk))
+            throw SourceError();
+        if (!std::all_of(chunk.begin(), chunk.end(), [](char c) { return c == 0; }))
+            return false;
+        at += n;
+    }
+    return true;
+}
+
+std::string NoStep(uint64_t bytes) {
+    return std::to_string(bytes) + " bytes at its end belong to no step, more than one step holds";
 }
 
 } // namespace
@@ -291,28 +359,89 @@ std::string EncodeJournalRecord(const JournalRecord& record) {
     return Framed(payload);
 }
 
-JournalContents ParseJournal(std::string_view bytes) {
-    JournalContents contents;
-    if (bytes.size() < kMagic.size()) {
-        if (bytes != kMagic.substr(0, bytes.size()))
-            throw JournalError("it is not a recovery journal");
-        return contents; // torn before its first step was written
+namespace {
+
+bool DecodeRecord(std::string_view payload, JournalRecord& record) {
+    Fields in(payload);
+    const uint8_t op = in.u8();
+    record.id = in.u64();
+    record.timeMs = static_cast<int64_t>(in.u64());
+    if (op < 1 || op > 4 || !in.ok() || !DecodeEdit(in, record.edit))
+        return false;
+    record.op = static_cast<JournalOp>(op);
+    return true;
+}
+
+// The steps lost from `at` on, where the first piece is not whole: a piece
+// that a crash tore (one step), or damage, after which the framed pieces are
+// counted as far as they go.
+void CountLost(Source& source, uint64_t at, Piece first, uint64_t length,
+               JournalContents& contents) {
+    const uint64_t left = source.size() - at;
+    std::string piece;
+    if (first == Piece::Torn) {
+        contents.lostSteps = 1;
+        return;
     }
-    if (bytes.substr(0, kMagic.size()) != kMagic)
+    if (first == Piece::Unframed) {
+        if (left > kMaxTail)
+            throw JournalError(NoStep(left));
+        // A crash can leave zeros where the step being written was to go.
+        contents.lostSteps = 1;
+        contents.lostAtLeast = !ZerosToTheEnd(source, at);
+        return;
+    }
+    // Damaged: its length is known, so the pieces after it can be counted.
+    contents.lostSteps = 1;
+    at += length;
+    while (at < source.size()) {
+        const Piece next = ReadPiece(source, at, piece, length, true);
+        if (next != Piece::Whole) {
+            const uint64_t rest = source.size() - at;
+            if (next == Piece::Unframed && rest > kMaxTail)
+                throw JournalError(NoStep(rest));
+            if (next == Piece::Torn || !ZerosToTheEnd(source, at)) {
+                ++contents.lostSteps;
+                contents.lostAtLeast = next != Piece::Torn;
+            }
+            return;
+        }
+        ++contents.lostSteps;
+        at += length;
+    }
+}
+
+JournalContents Parse(Source& source) {
+    JournalContents contents;
+    const uint64_t size = source.size();
+    std::string piece;
+    const size_t magic = static_cast<size_t>(std::min<uint64_t>(size, kMagic.size()));
+    if (!source.read(0, magic, piece))
+        throw SourceError();
+    if (piece != kMagic.substr(0, magic))
         throw JournalError("it is not a recovery journal");
-    size_t at = kMagic.size();
-    std::string_view payload;
-    size_t length = 0;
-    switch (ReadPiece(bytes.substr(at), payload, length)) {
+    if (size <= kMagic.size())
+        return contents; // torn before its first step was written
+    uint64_t at = kMagic.size();
+    uint64_t length = 0;
+    switch (ReadPiece(source, at, piece, length)) {
     case Piece::Torn:
         return contents;
+    case Piece::Unframed:
+        if (size - at > kMaxTail)
+            throw JournalError(NoStep(size - at));
+        if (ZerosToTheEnd(source, at))
+            return contents; // a torn append leaves zeros only at the very end
+        throw JournalError("its header is damaged");
     case Piece::Damaged:
+        if (at + length == size || ZerosToTheEnd(source, at + length))
+            return contents;
         throw JournalError("its header is damaged");
     case Piece::Whole:
         break;
     }
     {
-        Fields in(payload);
+        Fields in(std::string_view(piece).substr(8, length - 16));
         std::string_view path;
         const uint32_t pathLength = in.u32();
         in.take(pathLength, path);
@@ -333,21 +462,21 @@ JournalContents ParseJournal(std::string_view bytes) {
     contents.hasHeader = true;
     at += length;
     contents.validLength = at;
-    while (at < bytes.size()) {
-        const size_t number = contents.records.size() + 1;
-        const Piece piece = ReadPiece(bytes.substr(at), payload, length);
-        if (piece == Piece::Torn)
-            break;
-        if (piece == Piece::Damaged)
-            throw JournalError("step " + std::to_string(number) + " is damaged");
-        Fields in(payload);
+    while (at < size) {
+        Piece read = ReadPiece(source, at, piece, length);
         JournalRecord record;
-        const uint8_t op = in.u8();
-        record.id = in.u64();
-        record.timeMs = static_cast<int64_t>(in.u64());
-        if (op < 1 || op > 3 || !in.ok() || !DecodeEdit(in, record.edit))
-            throw JournalError("step " + std::to_string(number) + " is damaged");
-        record.op = static_cast<JournalOp>(op);
+        if (read == Piece::Whole &&
+            !DecodeRecord(std::string_view(piece).substr(8, length - 16), record))
+            read = Piece::Damaged;
+        if (read != Piece::Whole) {
+            CountLost(source, at, read, length, contents);
+            // With no whole step before it, damage leaves nothing to offer.
+            if (contents.records.empty() && read != Piece::Torn &&
+                !(read == Piece::Unframed && !contents.lostAtLeast) &&
+                !(read == Piece::Damaged && contents.lostSteps == 1 && !contents.lostAtLeast))
+                throw JournalError("step 1 is damaged");
+            break;
+        }
         contents.records.push_back(std::move(record));
         at += length;
         contents.validLength = at;
@@ -355,15 +484,26 @@ JournalContents ParseJournal(std::string_view bytes) {
     return contents;
 }
 
+} // namespace
+
+JournalContents ParseJournal(std::string_view bytes) {
+    MemorySource source(bytes);
+    return Parse(source);
+}
+
 JournalContents ReadJournal(std::string_view path) {
     QFile file(ToFsPath(path));
+    const auto cannotRead = [&](const std::string& reason) {
+        return FileError("Could not read '" + ToNativeSeparators(path) + "': " + reason);
+    };
     if (!IsRegularFile(path) || !file.open(QIODevice::ReadOnly))
-        throw FileError("Could not read '" + ToNativeSeparators(path) + "': " +
-                        (file.exists() && !IsRegularFile(path) ? std::string("not a regular file")
-                                                               : EncodeText(file.errorString())));
-    const QByteArray bytes = file.readAll();
+        throw cannotRead(file.exists() && !IsRegularFile(path) ? std::string("not a regular file")
+                                                               : EncodeText(file.errorString()));
     try {
-        return ParseJournal({bytes.constData(), static_cast<size_t>(bytes.size())});
+        FileSource source(file);
+        return Parse(source);
+    } catch (const SourceError&) {
+        throw cannotRead(EncodeText(file.errorString()));
     } catch (const JournalError& error) {
         throw JournalError("The recovery journal '" + ToNativeSeparators(path) +
                            "' cannot be read: " + error.text());

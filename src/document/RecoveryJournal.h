@@ -11,9 +11,9 @@
 //           is then the name proposed for it, the size and hash 0, and the
 //           first record holds its frames)
 //   record  u32 n, u32 ~n, n bytes, u64 checksum of the three; repeated
-//           the n bytes: u8 op, u64 step id, i64 time (ms since 1970), u8 kind,
-//           u32 selection size and its bits (LSB first), then by kind:
-//           MovePoints  u32 frames; each: i32 frame, u32 points; each point:
+//           the n bytes: u8 op (1 do, 2 undo, 3 redo, 4 pending), u64 step id, i64 time (ms since
+//           1970), u8 kind, u32 selection size and its bits (LSB first), then by kind: MovePoints
+//           u32 frames; each: i32 frame, u32 points; each point:
 //                       u32 index, f32 x and z before, f32 x and z after
 //           AddFrame    i32 frame that was current
 //           InsertFrame i32 frame
@@ -26,8 +26,10 @@
 //           ReplaceFrames i32 first frame, then the frames taken out and the
 //                       frames put in, each as InsertFrames holds its frames
 //           Imported    as InsertFrames
-// A record torn by a crash while it was written is the last in the file and
-// is ignored; any other damage refuses the whole journal.
+// A crash can tear only the record being written, the last in the file. The
+// reader gives the whole records before any damage and says how many steps
+// came after them; a journal with more bytes after its last whole record than
+// one record can hold is refused, as is one damaged before its first step.
 
 #include "document/EditRecord.h"
 #include "platform/AppendFile.h"
@@ -47,7 +49,9 @@ namespace qfa {
 
 // How a step changed the document: done (pushed), taken back, or done again.
 // Undo applies the record's edit backwards, Do and Redo forwards.
-enum class JournalOp : uint8_t { Do = 1, Undo = 2, Redo = 3 };
+// Pending: a step still in progress (a run of arrow-key nudges), the whole of
+// it so far; the next record of the same step takes its place.
+enum class JournalOp : uint8_t { Do = 1, Undo = 2, Redo = 3, Pending = 4 };
 
 struct JournalHeader {
     std::string documentPath; // the open file, as the document names it
@@ -70,9 +74,13 @@ struct JournalContents {
     JournalHeader header;
     std::vector<JournalRecord> records;
     uint64_t validLength = 0; // bytes up to the end of the last whole record
+    // Steps after the last whole record that cannot be read (a torn or damaged
+    // record, and any after it); at least that many where more may be lost.
+    uint64_t lostSteps = 0;
+    bool lostAtLeast = false;
 };
 
-// A journal that is not one, or is damaged anywhere but in a torn last record.
+// A journal that is not one, or that is damaged so that no step can be read.
 class JournalError : public Error {
 public:
     using Error::Error;
@@ -82,8 +90,9 @@ std::string EncodeJournalHeader(const JournalHeader& header);
 std::string EncodeJournalRecord(const JournalRecord& record);
 // Throws JournalError with the reason ("record 3 is damaged").
 JournalContents ParseJournal(std::string_view bytes);
-// Reads and parses the file; FileError when it cannot be read, JournalError
-// naming the file when it is damaged.
+// Reads and parses the file a piece at a time, never holding more of it than
+// one record; FileError when it cannot be read, JournalError naming the file
+// when it is damaged.
 JournalContents ReadJournal(std::string_view path);
 
 // Writes one journal. Nothing is written until the first step: a document
@@ -103,6 +112,11 @@ public:
     void append(const JournalRecord& record);
     // Removes the file, if any, and forgets it. Quiet when there is nothing.
     void discard();
+    // Stops writing but keeps the file for discard() to remove: an adopted
+    // journal that can no longer be appended to still holds recovered steps.
+    void close() { file_.reset(); }
+    // Goes on with a journal that an earlier editor left (adopt()).
+    bool adopted() const { return adopting_; }
     // start() or adopt() ran since the last discard().
     bool started() const { return header_.has_value(); }
     // The file exists: a step has been written.

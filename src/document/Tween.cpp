@@ -164,6 +164,17 @@ std::vector<Frame> InsertInBetweens(Document& document, int32_t from, int32_t to
     made.reserve(static_cast<size_t>(count));
     for (int k = 1; k <= count; ++k)
         made.push_back(Blend(a, b, TweenPosition(k, count, options.ease), limbs));
+    // Bones near the edge of the number range can give lengths or angles that
+    // no float holds; such a frame could never be saved, so nothing is made.
+    for (size_t k = 0; k < made.size(); ++k)
+        for (size_t i = 0; i < made[k].size(); ++i) {
+            const threeval& p = made[k][i];
+            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+                throw TweenError("Cannot make in-betweens: point " + std::to_string(i + 1) +
+                                 " of the new " + FrameName(from + 1 + static_cast<int64_t>(k)) +
+                                 " would have a coordinate that is not a finite number, which no "
+                                 "file can hold.");
+        }
     // The frames between give way to the new ones.
     const auto first = document.frames.begin() + from + 1;
     const auto last = document.frames.begin() + to;

@@ -28,6 +28,10 @@ threeval* PointAt(Document& document, int32_t frame, uint32_t index) {
     return index < points.size() ? &points[index] : nullptr;
 }
 
+const threeval* PointAt(const Document& document, int32_t frame, uint32_t index) {
+    return PointAt(const_cast<Document&>(document), frame, index);
+}
+
 int32_t LastFrame(const Document& document) {
     return static_cast<int32_t>(document.frames.size()) - 1;
 }
@@ -80,6 +84,25 @@ void NoteBeforeStep(PendingMoves& pending, const Document& document, const Selec
 
 bool IsBegun(const PendingMoves& pending) {
     return !pending.frames.empty();
+}
+
+EditRecord MovesSoFar(const PendingMoves& pending, const Document& document) {
+    EditRecord edit;
+    edit.kind = EditKind::MovePoints;
+    edit.selection = pending.selection;
+    for (const FrameMoves& moves : pending.frames) {
+        std::vector<PointMove> moved;
+        for (PointMove point : moves.points) {
+            if (const threeval* p = PointAt(document, moves.frame, point.index)) {
+                point.after = PositionOf(*p);
+                if (!Same(point.before, point.after))
+                    moved.push_back(point);
+            }
+        }
+        if (!moved.empty())
+            edit.moves.push_back({moves.frame, std::move(moved)});
+    }
+    return edit;
 }
 
 std::unique_ptr<RecordedEdit> FinishMoves(PendingMoves& pending, EditContext& context) {

@@ -52,6 +52,10 @@ void NoteBeforeStep(PendingMoves& pending, const Document& document, const Selec
 // True once a step has been noted.
 bool IsBegun(const PendingMoves& pending);
 
+// The edit in progress as it stands: the noted points that now stand
+// elsewhere, as a MovePoints edit (with no moves when none moved).
+EditRecord MovesSoFar(const PendingMoves& pending, const Document& document);
+
 // Ends the edit in progress: the noted points that now stand elsewhere, as one
 // command; null when nothing moved. `pending` is empty afterwards.
 class RecordedEdit;

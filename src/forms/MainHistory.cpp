@@ -105,15 +105,18 @@ void TfrmMain::noteMovesBeforeStep(const Selection& selected) {
 }
 
 void TfrmMain::endMoves() {
+    const uint64_t run = nudge_.journalId;
     nudge_ = NudgeRun{}; // whatever ends the moves ends a run of nudges
     if (std::unique_ptr<RecordedEdit> edit = FinishMoves(pendingMoves_, editContext_))
-        recordEdit(std::move(edit));
+        recordEdit(std::move(edit), run);
+    else if (run != 0)
+        journalPending(run, EditRecord{}); // the run came back to where it began
     updateModifiedMark();
 }
 
-void TfrmMain::recordEdit(std::unique_ptr<RecordedEdit> edit) {
+void TfrmMain::recordEdit(std::unique_ptr<RecordedEdit> edit, uint64_t id) {
     RecordedEdit* step = edit.get();
-    step->journalId = nextStepId_++;
+    step->journalId = id != 0 ? id : nextStepId_++;
     history->push(edit.release());
     journalStep(JournalOp::Do, step);
 }

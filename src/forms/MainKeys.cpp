@@ -233,7 +233,7 @@ void TfrmMain::NudgeSelected(int dx, int dy) {
     if (!nudge_.active) {
         endMoves();
         RefreshDragOrigins(document, selected, true); // the run starts where the points stand
-        nudge_ = NudgeRun{true, document.currentFrame, selected, 0, 0};
+        nudge_ = NudgeRun{true, document.currentFrame, selected, 0, 0, nextStepId_++};
     }
     // The travel adds up, and every step moves the points from where the run
     // began by the whole of it, exactly and without a snap: x is mirrored on
@@ -244,6 +244,9 @@ void TfrmMain::NudgeSelected(int dx, int dy) {
     qfa::NudgeSelected(document, selected, -nudge_.dx, -nudge_.dy, state_.view.zoomStep);
     dragOriginsFrame_ = document.currentFrame;
     dragOriginsStale_ = false;
+    // In the journal as it lands: the caption's "*" is recoverable at once,
+    // though the run stays one step of the history.
+    journalPending(nudge_.journalId, MovesSoFar(pendingMoves_, document));
     lstItemsClick(imgMain);
 }
 

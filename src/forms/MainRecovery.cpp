@@ -16,6 +16,7 @@
 #include <QUndoStack>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace qfa {
@@ -86,11 +87,27 @@ void TfrmMain::noteOpenedContents(std::optional<ContentId> contents) {
 }
 
 void TfrmMain::journalStep(JournalOp op, const RecordedEdit* step) {
+    if (step)
+        journalRecord(op, step->journalId, step->edit());
+}
+
+void TfrmMain::journalPending(uint64_t id, const EditRecord& edit) {
+    journalRecord(JournalOp::Pending, id, edit);
+}
+
+void TfrmMain::journalRecord(JournalOp op, uint64_t id, const EditRecord& edit) {
     // A new step after the session's end was settled is worth keeping, and
     // worth asking about.
     dropJournalAtQuit_ = false;
     sessionSettled_ = false;
-    if (replaying_ || !step || !recovery_ || journalFailed_)
+    if (!recovery_ && !replaying_ && !recoveryUnavailable_.empty() && !recoveryUnavailableTold_ &&
+        HasUnsavedChanges()) {
+        recoveryUnavailableTold_ = true;
+        prompts_.showMessage(DecodeText(
+            "Unsaved changes are not kept for recovery after a crash: " + recoveryUnavailable_ +
+            "\nSave your work to keep it."));
+    }
+    if (replaying_ || !recovery_ || journalFailed_)
         return;
     if (!HasUnsavedChanges()) {
         // Back where the file stands (or nothing that can be saved).
@@ -103,7 +120,7 @@ void TfrmMain::journalStep(JournalOp op, const RecordedEdit* step) {
         journal_.start(recovery_->journalPath(),
                        {state_.document.fileName, *openedContents_, NowMs()});
     }
-    appendToJournal({op, step->journalId, NowMs(), step->edit()});
+    appendToJournal({op, id, NowMs(), edit});
 }
 
 void TfrmMain::appendToJournal(const JournalRecord& record) {
@@ -111,7 +128,12 @@ void TfrmMain::appendToJournal(const JournalRecord& record) {
         journal_.append(record);
     } catch (const FileError& error) {
         journalFailed_ = true;
-        journal_.discard();
+        // A recovered journal still holds the recovered steps: it stays until
+        // the work is saved or discarded.
+        if (journal_.adopted())
+            journal_.close();
+        else
+            journal_.discard();
         prompts_.showMessage(DecodeText("Unsaved changes are no longer kept for recovery after a "
                                         "crash: " +
                                         error.text() + "\nSave your work to keep it."));
@@ -119,21 +141,40 @@ void TfrmMain::appendToJournal(const JournalRecord& record) {
 }
 
 void TfrmMain::OfferRecovery() {
-    if (!recovery_ && !state_.recoveryDir.empty())
-        recovery_ = std::make_unique<RecoverySession>(state_.recoveryDir);
+    if (!recovery_ && !state_.recoveryDir.empty()) {
+        try {
+            recovery_ = std::make_unique<RecoverySession>(state_.recoveryDir);
+        } catch (const FileError& error) {
+            recoveryUnavailable_ = error.text(); // said again when it matters
+            throw;
+        }
+    }
     if (!recovery_)
         return;
     for (OrphanJournal& orphan : recovery_->claimOrphans()) {
         JournalContents contents;
+        std::string unreadable;
         try {
+            // A link would be read, and written, where it leads.
+            if (QFileInfo(ToFsPath(orphan.path)).isSymLink())
+                throw JournalError("The recovery journal '" + ToNativeSeparators(orphan.path) +
+                                   "' cannot be read: it is a link, not a file of the recovery "
+                                   "folder");
             contents = ReadJournal(orphan.path);
         } catch (const Error& error) {
-            // Kept aside under another name, so that it is not offered again.
+            unreadable = error.text();
+        } catch (const std::bad_alloc&) {
+            unreadable = "The recovery journal '" + ToNativeSeparators(orphan.path) +
+                         "' cannot be read: there is not enough memory";
+        }
+        if (!unreadable.empty()) {
+            // Kept aside under another name, so that it is not offered again;
+            // the next journal is offered all the same.
             const std::string kept = orphan.path + ".damaged";
             QFile::remove(ToFsPath(kept));
             const bool moved = QFile::rename(ToFsPath(orphan.path), ToFsPath(kept));
             RecoverySession::release(orphan);
-            prompts_.showMessage(DecodeText(error.text() +
+            prompts_.showMessage(DecodeText(unreadable +
                                             "\nNothing was recovered. The journal was kept as '" +
                                             ToNativeSeparators(moved ? kept : orphan.path) + "'."));
             continue;
@@ -146,19 +187,40 @@ void TfrmMain::OfferRecovery() {
         }
         const QString when = QDateTime::fromMSecsSinceEpoch(contents.records.back().timeMs)
                                  .toString("yyyy-MM-dd HH:mm");
-        // An imported animation's first record is the import itself.
-        const size_t edits = contents.records.size() - (contents.header.newDocument ? 1 : 0);
-        const QString question =
+        // An imported animation's first record is the import itself; a step
+        // in progress counts once, as the step it became.
+        size_t edits = 0;
+        for (size_t r = contents.header.newDocument ? 1 : 0; r < contents.records.size(); ++r) {
+            const JournalRecord& record = contents.records[r];
+            const bool superseded =
+                record.op == JournalOp::Pending &&
+                (record.edit.moves.empty() ||
+                 (r + 1 < contents.records.size() && contents.records[r + 1].id == record.id));
+            edits += superseded ? 0 : 1;
+        }
+        QString question =
             QString(contents.header.newDocument
                         ? "QFA editor was closed before the animation imported as %1 was saved "
-                          "(%2 %3 after the import, last at %4). Recover it?"
-                        : "QFA editor was closed with unsaved changes to %1 (%2 %3, last at %4). "
-                          "Recover them?")
+                          "(%2 %3 after the import, last at %4)."
+                        : "QFA editor was closed with unsaved changes to %1 (%2 %3, last at %4).")
                 .arg(DecodeText(
                     PathForMessage(contents.header.documentPath, state_.document.gameDir)))
                 .arg(edits)
                 .arg(edits == 1 ? "edit" : "edits")
                 .arg(when);
+        if (contents.lostSteps > 0)
+            question += QString(" The recovery journal is damaged after them: %1%2 more %3 cannot "
+                                "be recovered.")
+                            .arg(contents.lostAtLeast ? "at least " : "")
+                            .arg(contents.lostSteps)
+                            .arg(contents.lostSteps == 1 ? "edit" : "edits");
+        if (contents.header.newDocument)
+            question += " Recover it?";
+        else if (contents.lostSteps > 0)
+            question +=
+                QString(" Recover the %1 %2?").arg(edits).arg(edits == 1 ? "edit" : "edits");
+        else
+            question += " Recover them?";
         const Answer answer = prompts_.ask(question, "QFA editor", Question::RecoverDiscard);
         if (answer != Answer::Recover) {
             if (answer == Answer::Discard)
@@ -177,8 +239,14 @@ void TfrmMain::recoverJournal(OrphanJournal& orphan, const JournalContents& cont
         return;
     }
     const std::string& path = contents.header.documentPath;
+    const std::string& gameDir = state_.document.gameDir;
     std::string problem;
-    if (!IsRegularFile(path)) {
+    // As the menu opens files: a link out of the game folder would be saved
+    // through to the file it leads to.
+    if (!ResolvesInsideFolder(gameDir.empty() ? std::string_view(".") : std::string_view(gameDir),
+                              path)) {
+        problem = PathForMessage(path, gameDir) + ": it lies outside the game folder";
+    } else if (!IsRegularFile(path)) {
         problem = PathForMessage(path, state_.document.gameDir) + " can no longer be opened";
     } else {
         std::exception_ptr loadError;
@@ -203,7 +271,13 @@ void TfrmMain::recoverJournal(OrphanJournal& orphan, const JournalContents& cont
 }
 
 void TfrmMain::adoptJournal(OrphanJournal& orphan, const JournalContents& contents) {
-    // The journal goes on from its last whole step, under this editor.
+    // The journal goes on from its last whole step, under this editor. What
+    // could not be read after it is cut off at the next step: a copy keeps it.
+    if (contents.lostSteps > 0) {
+        const QString kept = ToFsPath(orphan.path + ".damaged");
+        QFile::remove(kept);
+        QFile::copy(ToFsPath(orphan.path), kept);
+    }
     journal_.adopt(orphan.path, contents.header, contents.validLength);
     adopted_.push_back(std::move(orphan));
     updateModifiedMark();
@@ -226,17 +300,57 @@ bool TfrmMain::replayJournal(const JournalContents& contents, std::string& probl
     };
     replaying_ = true;
     replayShown_ = ShownAfterReplay{};
+    // A step still in progress (a nudge run): done on the document, and a
+    // step of the history once the run is over, as it was in the editor.
+    std::optional<JournalRecord> pending;
+    const auto takeBackPending = [&] {
+        if (pending && !pending->edit.moves.empty())
+            RecordedEdit(editContext_, pending->edit, true).undo();
+        pending.reset();
+    };
+    const auto finishPending = [&] {
+        if (pending && !pending->edit.moves.empty()) {
+            auto step = std::make_unique<RecordedEdit>(editContext_, pending->edit);
+            step->journalId = pending->id;
+            history->push(step.release());
+            places.resize(static_cast<size_t>(history->index()) - 1);
+            places.emplace_back(pending->id, false);
+        }
+        pending.reset();
+    };
     size_t number = 0;
     for (size_t r = first; r < contents.records.size(); ++r) {
         const JournalRecord& record = contents.records[r];
         ++number;
+        nextStepId_ = std::max(nextStepId_, record.id + 1);
+        // The next record of the pending step takes its place; any other
+        // comes after the step it became.
+        if (pending && pending->id == record.id && record.op != JournalOp::Undo &&
+            record.op != JournalOp::Redo)
+            takeBackPending();
+        else
+            finishPending();
+        if (record.op == JournalOp::Pending) {
+            // With no moves: the run is back where it began.
+            if (!record.edit.moves.empty() && !EditFits(state_.document, record.edit, true)) {
+                problem = "edit " + std::to_string(number) + " does not fit the file";
+                break;
+            }
+            if (record.edit.kind != EditKind::MovePoints) {
+                problem = "edit " + std::to_string(number) + " is not a step in progress";
+                break;
+            }
+            if (!record.edit.moves.empty())
+                RecordedEdit(editContext_, record.edit, false).redo();
+            pending = record;
+            continue;
+        }
         const bool forward = record.op != JournalOp::Undo;
         if (!EditFits(state_.document, record.edit, forward)) {
             problem = "edit " + std::to_string(number) + " does not fit the file";
             break;
         }
         const int index = history->index();
-        nextStepId_ = std::max(nextStepId_, record.id + 1);
         if (record.op == JournalOp::Undo && at(index - 1, record.id, false)) {
             history->undo();
         } else if (record.op == JournalOp::Redo && at(index, record.id, false)) {
@@ -253,6 +367,8 @@ bool TfrmMain::replayJournal(const JournalContents& contents, std::string& probl
             places.emplace_back(record.id, !forward);
         }
     }
+    if (problem.empty())
+        finishPending();
     replaying_ = false;
     if (problem.empty() && replayShown_.any) {
         const ShownAfterReplay shown = std::move(replayShown_);

@@ -339,7 +339,8 @@ private:
     void buildHistory();
     void noteMovesBeforeStep(const Selection& selected);
     void endMoves();
-    void recordEdit(std::unique_ptr<RecordedEdit> edit);
+    // `id`: the step's journal id when it has one already (a nudge run's).
+    void recordEdit(std::unique_ptr<RecordedEdit> edit, uint64_t id = 0);
     void clearHistory();
     void markSaved();
     // Whether one of the paths names the open file (links and spellings
@@ -351,6 +352,9 @@ private:
     // The recovery journal: each completed step is appended and synced while
     // there are unsaved changes; none while the history is clean.
     void journalStep(JournalOp op, const RecordedEdit* step);
+    // A step still in progress, the whole of it so far (a nudge run's).
+    void journalPending(uint64_t id, const EditRecord& edit);
+    void journalRecord(JournalOp op, uint64_t id, const EditRecord& edit);
     void appendToJournal(const JournalRecord& record);
     void noteOpenedContents(std::optional<ContentId> contents);
     void recoverJournal(OrphanJournal& orphan, const JournalContents& contents);
@@ -427,7 +431,10 @@ private:
     std::optional<ContentId> openedContents_;
     uint64_t nextStepId_ = 1;
     std::vector<OrphanJournal> adopted_;
-    bool journalFailed_ = false;     // told once; no journal until the next load or save
+    bool journalFailed_ = false; // told once; no journal until the next load or save
+    // Why there is no recovery folder to work in, told at the first unsaved edit.
+    std::string recoveryUnavailable_;
+    bool recoveryUnavailableTold_ = false;
     bool dropJournalAtQuit_ = false; // Don't Save when the session ended
     // The session's end asked about the unsaved changes, or might not ask:
     // the close that follows goes without a question, and keeps the journal
@@ -485,6 +492,7 @@ private:
         int32_t frame = 0;
         Selection selection;
         int32_t dx = 0, dy = 0;
+        uint64_t journalId = 0; // the step the run becomes, in the journal from its first nudge
     } nudge_;
 };
 

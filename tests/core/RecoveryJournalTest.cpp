@@ -16,6 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -209,10 +215,16 @@ TEST(RecoveryJournal, AJournalCutAtAnyByteGivesItsWholeStepsOnly) {
         EXPECT_EQ(contents.hasHeader, length >= ends[0]);
         EXPECT_EQ(contents.records.size(), length >= ends[0] ? whole_steps : 0);
         EXPECT_EQ(contents.validLength, length >= ends[0] ? ends[whole_steps] : 0);
+        // A torn last step is not passed over in silence.
+        EXPECT_EQ(contents.lostSteps, length > ends[0] && length > ends[whole_steps] ? 1u : 0u);
+        EXPECT_FALSE(contents.lostAtLeast);
     }
 }
 
-TEST(RecoveryJournal, DamageIsRefusedWithItsReasonUnlessItIsATornLastStep) {
+// Damage after whole steps gives those steps and says how many came after
+// them; damage before the first step, or more bytes than a step can hold,
+// refuses the journal with its reason.
+TEST(RecoveryJournal, DamageGivesTheWholeStepsBeforeItAndCountsThoseLost) {
     std::vector<size_t> ends;
     const std::string whole = Journal(4, &ends);
     struct Case {
@@ -220,6 +232,8 @@ TEST(RecoveryJournal, DamageIsRefusedWithItsReasonUnlessItIsATornLastStep) {
         std::string bytes;
         const char* problem; // nullptr: read, with `steps` steps
         size_t steps;
+        uint64_t lost;
+        bool atLeast;
     };
     const auto flipped = [&](size_t at) {
         std::string bytes = whole;
@@ -227,15 +241,25 @@ TEST(RecoveryJournal, DamageIsRefusedWithItsReasonUnlessItIsATornLastStep) {
         return bytes;
     };
     const Case cases[] = {
-        {"another file", "PK\x03\x04 not a journal at all", "it is not a recovery journal", 0},
-        {"header damaged", flipped(20), "its header is damaged", 0},
-        {"second step damaged", flipped(ends[1] + 10), "step 2 is damaged", 0},
-        {"second step's length damaged", flipped(ends[1] + 1), "step 2 is damaged", 0},
-        {"last step damaged: torn", flipped(ends[3] + 10), nullptr, 3},
-        {"zeros after the last step: torn", whole + std::string(300, '\0'), nullptr, 4},
-        {"zeros over the last step: torn",
-         whole.substr(0, ends[3]) + std::string(whole.size() - ends[3], '\0'), nullptr, 3},
-        {"garbage after the last step: torn", whole + "\x05\x00\x00", nullptr, 4},
+        {"another file", "PK\x03\x04 not a journal at all", "it is not a recovery journal", 0, 0,
+         false},
+        {"header damaged", flipped(20), "its header is damaged", 0, 0, false},
+        {"first step damaged", flipped(ends[0] + 10), "step 1 is damaged", 0, 0, false},
+        {"first step's length damaged", flipped(ends[0] + 1), "step 1 is damaged", 0, 0, false},
+        {"second step damaged: the two after it are counted", flipped(ends[1] + 10), nullptr, 1, 3,
+         false},
+        {"second step's length damaged: no count after it", flipped(ends[1] + 1), nullptr, 1, 1,
+         true},
+        {"last step damaged", flipped(ends[3] + 10), nullptr, 3, 1, false},
+        {"eight stray bytes after the last step", whole + "\x01\x02\x03\x04\x05\x06\x07\x08",
+         nullptr, 4, 1, true},
+        {"zeros after the last step: a torn step", whole + std::string(300, '\0'), nullptr, 4, 1,
+         false},
+        {"zeros over the last step",
+         whole.substr(0, ends[3]) + std::string(whole.size() - ends[3], '\0'), nullptr, 3, 1,
+         false},
+        {"a torn piece after the last step", whole + "\x05\x00\x00", nullptr, 4, 1, false},
+        {"a whole journal", whole, nullptr, 4, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -247,10 +271,67 @@ TEST(RecoveryJournal, DamageIsRefusedWithItsReasonUnlessItIsATornLastStep) {
                 EXPECT_EQ(error.text(), c.problem);
             }
         } else {
-            EXPECT_EQ(ParseJournal(c.bytes).records.size(), c.steps);
+            const JournalContents contents = ParseJournal(c.bytes);
+            EXPECT_EQ(contents.records.size(), c.steps);
+            EXPECT_EQ(contents.validLength, ends[c.steps]);
+            EXPECT_EQ(contents.lostSteps, c.lost);
+            EXPECT_EQ(contents.lostAtLeast, c.atLeast);
         }
     }
 }
+
+#ifndef _WIN32
+// The reader takes a file a piece at a time: two gigabytes that belong to no
+// step (a hole in a sparse file) are refused without being read into memory.
+TEST(RecoveryJournal, AHugeTailIsRefusedWithoutReadingItWhole) {
+    TempDir dir;
+    const std::string whole = Journal(2);
+    for (const bool journalFirst : {true, false}) {
+        SCOPED_TRACE(journalFirst ? "after two steps" : "nothing but the hole");
+        const std::string path = dir.path(journalFirst ? "huge.qfj" : "hole.qfj");
+        {
+            QFile file(QString::fromStdString(path));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            if (journalFirst)
+                file.write(whole.data(), static_cast<qint64>(whole.size()));
+            ASSERT_TRUE(file.resize(qint64{2} << 30)); // sparse: no real writes
+        }
+        const uint64_t tail = (uint64_t{2} << 30) - (journalFirst ? whole.size() : 0);
+        // Run in a child, where the memory it took can be measured alone.
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            rusage before{};
+            getrusage(RUSAGE_SELF, &before);
+            int code = 0;
+            try {
+                ReadJournal(path);
+                code = 3;
+            } catch (const JournalError& error) {
+                const std::string expected =
+                    journalFirst ? std::to_string(tail) +
+                                       " bytes at its end belong to no step, more than one step "
+                                       "holds"
+                                 : "it is not a recovery journal";
+                code = error.text().ends_with(expected) ? 0 : 4;
+            } catch (...) {
+                code = 5;
+            }
+            rusage after{};
+            getrusage(RUSAGE_SELF, &after);
+            // ru_maxrss is in kilobytes: a whole read would take 2 GB.
+            if (code == 0 && after.ru_maxrss - before.ru_maxrss > 64 * 1024)
+                code = 6;
+            _exit(code);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "3: read, 4: another reason, 5: another error, "
+                                             "6: memory grew";
+    }
+}
+#endif
 
 // An animation imported from a motion capture has no file to start from: its
 // journal's header says so, and its first record holds the frames.

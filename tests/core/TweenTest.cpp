@@ -292,5 +292,30 @@ TEST(Tween, RefusalsSayWhyAndChangeNothing) {
     }
 }
 
+// Bones near the edge of the float range: keeping their lengths would put
+// points past it, and a frame with such a point can never be saved.
+TEST(Tween, KeepLengthsRefusesFramesThatWouldHoldNonFiniteNumbers) {
+    const float big = std::numeric_limits<float>::max();
+    Document d;
+    d.frames = {
+        {P(0, 0, 0), P(big, 0, 0)}, {P(0, 0, 0), P(-big, 0, big)}, {P(1, 1, 1), P(2, 2, 2)}};
+    d.fileConstraints = {1, 2};
+    const Document before = d;
+    try {
+        InsertInBetweens(d, 0, 1, 3, {TweenBlend::KeepLengths, false});
+        ADD_FAILURE() << "not refused";
+    } catch (const TweenError& e) {
+        EXPECT_EQ(e.text(), "Cannot make in-betweens: point 2 of the new frame 3 would have a "
+                            "coordinate that is not a finite number, which no file can hold.");
+    }
+    ASSERT_EQ(d.frames.size(), before.frames.size());
+    for (size_t f = 0; f < d.frames.size(); ++f)
+        for (size_t i = 0; i < d.frames[f].size(); ++i)
+            EXPECT_EQ(d.frames[f][i].x, before.frames[f][i].x);
+    // Straight, the same frames blend without leaving the range.
+    InsertInBetweens(d, 0, 1, 3, {TweenBlend::Straight, false});
+    EXPECT_EQ(d.frames.size(), 6u);
+}
+
 } // namespace
 } // namespace qfa

@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -54,8 +55,10 @@ QString Q(const std::string& s) {
 class CrashRecovery : public EditorFixture {
 protected:
     // The points after each of the first `steps` steps of the script, the
-    // file's own first, from an editor of the test's own without a journal.
-    std::vector<Points> statesOf(uint32_t seed, int steps) {
+    // file's own first, from an editor of the test's own without a journal;
+    // with `during`, those after each nudge of the runs of each step.
+    std::vector<Points> statesOf(uint32_t seed, int steps,
+                                 std::vector<std::vector<Points>>* during = nullptr) {
         ScriptedPrompts quiet;
         MainState reference;
         Forms editor = CreateForms(reference, quiet);
@@ -63,6 +66,12 @@ protected:
         editor.frmMain->LoadObjectFile(gamePath("anims/walk.qfa"), LoadMode::Document);
         std::vector<Points> states{PointsOf(reference.document)};
         EditScript script(*editor.frmMain, quiet, seed);
+        if (during) {
+            during->assign(static_cast<size_t>(steps) + 1, {});
+            script.afterNudge = [&] {
+                (*during)[states.size()].push_back(PointsOf(reference.document));
+            };
+        }
         for (int i = 0; i < steps; ++i) {
             script.step();
             states.push_back(PointsOf(reference.document));
@@ -105,13 +114,17 @@ TEST_F(CrashRecovery, KilledAtRandomMomentsARestartRecoversTheLastSyncedStep) {
         state = MainState{};
         state.recoveryDir = recoveryDir;
         start();
-        const std::vector<Points> states = statesOf(seed, acked + 1);
+        std::vector<std::vector<Points>> nudges;
+        const std::vector<Points> states = statesOf(seed, acked + 1, &nudges);
         const Points now = PointsOf(state.document);
+        const std::vector<Points>& inRun = nudges[static_cast<size_t>(acked) + 1];
         if (prompts.answers.empty()) {
             ++recovered;
-            // Every step acknowledged was synced; the one after may have been.
+            // Every step acknowledged was synced; the one after may have
+            // been, and of a run of nudges, every nudge is synced as it lands.
             EXPECT_TRUE(now == states[static_cast<size_t>(acked)] ||
-                        now == states[static_cast<size_t>(acked) + 1])
+                        now == states[static_cast<size_t>(acked) + 1] ||
+                        std::find(inRun.begin(), inRun.end(), now) != inRun.end())
                 << acked << " steps acknowledged";
         } else {
             // No journal: nothing synced that differs from the file.

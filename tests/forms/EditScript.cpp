@@ -51,8 +51,11 @@ void EditScript::step() {
         }
         case 3: { // a run of nudges, ended by another key
             select();
-            for (int n = 1 + pick(3); n > 0; --n)
+            for (int n = 1 + pick(3); n > 0; --n) {
                 main_.NudgeSelected(pick(3) - 1, pick(3) - 1);
+                if (afterNudge)
+                    afterNudge();
+            }
             QTest::keyClick(main_.imgMain, Qt::Key_F12);
             return;
         }

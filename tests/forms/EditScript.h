@@ -9,6 +9,7 @@
 #include "forms/TfrmMain.h"
 
 #include <array>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -20,6 +21,8 @@ public:
     // One step of the history, done the way a user does it; the journal has
     // it on disk once this returns.
     void step();
+    // Called after each nudge of a run, while the run is still in progress.
+    std::function<void()> afterNudge;
 
 private:
     void select();

@@ -5,25 +5,33 @@
 #include "EditorFixture.h"
 #include "document/RecoveryJournal.h"
 #include "document/TextFormat.h"
+#include "forms/ImageView.h"
 #include "forms/TfrmInBetween.h"
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "view/Projection.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTest>
 #include <QToolButton>
 #include <QUndoStack>
 
 #include <deque>
+#ifndef _WIN32
+#include <csignal>
+#include <sys/resource.h>
+#endif
 #include <functional>
 #include <map>
 #include <set>
@@ -286,6 +294,86 @@ TEST_F(Recovery, ADamagedJournalIsSetAsideWithItsReason) {
     EXPECT_TRUE(journals().empty());
 }
 
+// Damage at the end of a journal costs only the steps it took: the whole
+// steps before it are offered, and the question says how many were lost.
+TEST_F(Recovery, DamageAtTheEndOffersTheWholeStepsAndSaysHowManyWereLost) {
+    struct Case {
+        const char* name;
+        std::function<void(QFile&)> damage;
+        const char* lost;
+        size_t frames; // after the recovery
+    };
+    const Case cases[] = {
+        {"eight stray bytes", [](QFile& f) { f.seek(f.size()), f.write("12345678"); },
+         "at least 1 more edit", 7},
+        {"the last step damaged",
+         [](QFile& f) {
+             f.seek(f.size() - 3);
+             f.write("XX");
+         },
+         "1 more edit", 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        crashAndRestart({});
+        open("anims/walk.qfa");
+        for (int i = 0; i < 4; ++i)
+            main().mniAddToEnd->trigger();
+        forms = Forms{};
+        const QString path = Q(recoveryDir()) + "/" + journals().value(0);
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            c.damage(file);
+        }
+        crashAndRestart({Answer::Recover});
+        const std::vector<QString> questions = prompts.texts(Kind::Question);
+        ASSERT_EQ(questions.size(), 1u);
+        const int whole = c.frames == 7 ? 4 : 3;
+        EXPECT_TRUE(questions[0].endsWith(
+            QString(" The recovery journal is damaged after them: %1 cannot be recovered. "
+                    "Recover the %2 edits?")
+                .arg(c.lost)
+                .arg(whole)))
+            << questions[0].toStdString();
+        EXPECT_EQ(state.document.frames.size(), c.frames);
+        EXPECT_TRUE(QFile::exists(path + ".damaged")) << "what could not be read is kept";
+        // The journal goes on after its whole steps, and survives a second crash.
+        main().mniAddToEnd->trigger();
+        crashAndRestart({Answer::Recover});
+        ASSERT_EQ(prompts.texts(Kind::Question).size(), 1u);
+        EXPECT_FALSE(prompts.texts(Kind::Question)[0].contains("damaged"));
+        EXPECT_EQ(state.document.frames.size(), c.frames + 1);
+        prompts.answers = {Answer::Discard};
+        main().close();
+        QFile::remove(path + ".damaged");
+    }
+}
+
+// A journal far larger than its steps can be is refused with the reason,
+// without being read into memory, and the next journal is still offered.
+TEST_F(Recovery, AHugeJournalIsRefusedAndTheNextOneIsStillOffered) {
+    main().mniAddToEnd->trigger();
+    forms = Forms{};
+    const QString huge = Q(recoveryDir()) + "/00000000-000000-000-1-0.qfj";
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("QFAJRNL1");
+        ASSERT_TRUE(file.resize(qint64{2} << 30)); // sparse: nothing really written
+    }
+    crashAndRestart({Answer::Recover});
+    const std::vector<QString> messages = prompts.texts(Kind::Message);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].contains(QString::number((qint64{2} << 30) - 8) +
+                                     " bytes at its end belong to no step"))
+        << messages[0].toStdString();
+    EXPECT_TRUE(QFile::exists(huge + ".damaged"));
+    EXPECT_EQ(prompts.texts(Kind::Question).size(), 1u);
+    EXPECT_EQ(state.document.frames.size(), 4u);
+    QFile::remove(huge + ".damaged");
+}
+
 TEST_F(Recovery, ASecondEditorNeverClaimsTheJournalOfOneThatRuns) {
     main().mniAddToEnd->trigger();
     ASSERT_EQ(journals().size(), 1);
@@ -423,6 +511,175 @@ TEST_F(Recovery, TheSessionsEndUnaskedKeepsTheNudgesInProgress) {
     EXPECT_TRUE(prompts.log.empty());
     crashAndRestart({Answer::Recover});
     EXPECT_EQ(PointsOf(state.document), nudged);
+}
+
+// Each arrow-key nudge reaches the journal as it lands, though the run is one
+// step of the history: a crash in the middle of a run recovers every nudge,
+// and the recovered history is the one the editor had.
+TEST_F(Recovery, EveryNudgeOfARunIsRecoveredAndTheRunIsOneStep) {
+    struct Case {
+        const char* name;
+        std::function<void()> before; // edits before the run that the crash stops
+        int steps;                    // of the history once the run is over
+    };
+    const auto press = [this](Qt::Key k, int times) {
+        for (int i = 0; i < times; ++i)
+            QTest::keyClick(QApplication::focusWidget(), k);
+    };
+    const Case cases[] = {
+        {"three nudges", [] {}, 1},
+        {"twenty nudges", [&] { press(Qt::Key_Left, 17); }, 1},
+        {"a run ended by another key, then a second run",
+         [&] {
+             press(Qt::Key_Up, 4);
+             press(Qt::Key_Period, 1); // ends the run, steps to frame 2
+             press(Qt::Key_Comma, 1);
+         },
+         2},
+        {"a run that came back to where it began, then another",
+         [&] {
+             press(Qt::Key_Up, 2);
+             press(Qt::Key_Down, 2);
+             press(Qt::Key_Comma, 1); // ends it: nothing moved
+             main().mniAddToEnd->trigger();
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        crashAndRestart({});
+        open("anims/walk.qfa");
+        for (int row : {3, 4, 9})
+            main().lstItems->item(row)->setSelected(true);
+        main().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
+        main().imgMain->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), main().imgMain);
+        c.before();
+        press(Qt::Key_Right, 3);
+        const Points nudged = PointsOf(state.document);
+        ASSERT_NE(nudged, filePoints(walk()));
+        ASSERT_EQ(journals().size(), 1) << "in the journal before the run ends";
+
+        crashAndRestart({Answer::Recover});
+        EXPECT_EQ(PointsOf(state.document), nudged);
+        EXPECT_EQ(main().history->count(), c.steps);
+        EXPECT_EQ(main().history->index(), c.steps);
+        EXPECT_TRUE(shownTitle().endsWith("*"));
+        while (main().history->canUndo())
+            main().btnUndoClick();
+        EXPECT_EQ(PointsOf(state.document), filePoints(walk()));
+        while (main().history->canRedo())
+            main().btnRedoClick();
+        EXPECT_EQ(PointsOf(state.document), nudged);
+        prompts.answers = {Answer::Discard};
+        main().close();
+    }
+}
+
+#ifndef _WIN32
+// A recovered journal that can no longer be appended to still holds the
+// recovered steps: it stays until the work is saved or discarded.
+TEST_F(Recovery, ARecoveredJournalThatCannotBeWrittenIsKeptUntilTheWorkIsSaved) {
+    main().mniAddToEnd->trigger();
+    main().mniAddToEnd->trigger();
+    crashAndRestart({Answer::Recover});
+    ASSERT_EQ(state.document.frames.size(), 5u);
+    const QString path = Q(recoveryDir()) + "/" + journals().value(0);
+    const std::string recovered = ReadFile(FromFsPath(path));
+    {
+        // No file may grow past its present size: the next step cannot be written.
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        const auto oldSignal = signal(SIGXFSZ, SIG_IGN);
+        rlimit low = old;
+        low.rlim_cur = static_cast<rlim_t>(recovered.size());
+        setrlimit(RLIMIT_FSIZE, &low);
+        main().mniAddToEnd->trigger();
+        setrlimit(RLIMIT_FSIZE, &old);
+        signal(SIGXFSZ, oldSignal);
+    }
+    const std::vector<QString> messages = prompts.texts(Kind::Message);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].startsWith("Unsaved changes are no longer kept for recovery"));
+    EXPECT_EQ(ReadFile(FromFsPath(path)), recovered) << "the recovered steps are kept";
+    EXPECT_EQ(state.document.frames.size(), 6u);
+
+    crashAndRestart({Answer::Recover});
+    EXPECT_EQ(state.document.frames.size(), 5u) << "the recovered steps come back again";
+    prompts.answers = {Answer::Yes};
+    main().btnSaveClick();
+    EXPECT_TRUE(journals().empty());
+}
+#endif
+
+// A game file that became a link out of the game folder is refused, as the
+// menu refuses it: Save would write the file outside.
+TEST_F(Recovery, AGameFileThatLinksOutOfTheGameFolderIsNotRecovered) {
+    main().mniAddToEnd->trigger();
+    forms = Forms{};
+    const QString outside = Q(dir.path("outside.qfa"));
+    ASSERT_TRUE(QFile::copy(Q(walk()), outside));
+    ASSERT_TRUE(QFile::remove(Q(walk())));
+    ASSERT_TRUE(QFile::link(outside, Q(walk())));
+    const std::string bytes = ReadFile(FromFsPath(outside));
+    const QStringList left = journals();
+    crashAndRestart({Answer::Recover});
+    const std::vector<QString> messages = prompts.texts(Kind::Message);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(
+        messages[0].startsWith("Nothing was recovered: " + Q(ToNativeSeparators("anims/walk.qfa")) +
+                               ": it lies outside the game folder. The recovery journal "
+                               "was kept: '"))
+        << messages[0].toStdString();
+    EXPECT_EQ(journals(), left);
+    EXPECT_TRUE(state.document.fileName.empty());
+    EXPECT_EQ(ReadFile(FromFsPath(outside)), bytes);
+}
+
+// Without a recovery folder to work in, the first unsaved edit says that the
+// changes are not protected, once.
+TEST_F(Recovery, NoRecoveryFolderIsToldAtTheFirstUnsavedEdit) {
+    forms = Forms{};
+    const std::string blocked = dir.path("blocked");
+    WriteFileAtomically(blocked, "a file where the folder would go");
+    prompts.log.clear();
+    state = MainState{};
+    state.recoveryDir = blocked + "/recovery";
+    start();
+    EXPECT_EQ(prompts.texts(Kind::Error).size(), 1u) << "said at start, as before";
+    open("anims/walk.qfa");
+    EXPECT_TRUE(prompts.texts(Kind::Message).empty());
+    main().mniAddToEnd->trigger();
+    main().mniAddToEnd->trigger();
+    const std::vector<QString> messages = prompts.texts(Kind::Message);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].startsWith("Unsaved changes are not kept for recovery after a crash: "
+                                       "Could not create the recovery folder"))
+        << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].endsWith("\nSave your work to keep it."));
+}
+
+// A journal that is a link to a file elsewhere is neither read nor written
+// through: it is set aside with the reason.
+TEST_F(Recovery, AJournalThatIsALinkIsSetAsideAndNotFollowed) {
+    main().mniAddToEnd->trigger();
+    forms = Forms{};
+    const QString path = Q(recoveryDir()) + "/" + journals().value(0);
+    const QString elsewhere = Q(dir.path("elsewhere.qfj"));
+    ASSERT_TRUE(QFile::rename(path, elsewhere));
+    ASSERT_TRUE(QFile::link(elsewhere, path));
+    const std::string bytes = ReadFile(FromFsPath(elsewhere));
+    crashAndRestart({Answer::Recover});
+    const std::vector<QString> messages = prompts.texts(Kind::Message);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].contains("it is a link, not a file of the recovery folder"))
+        << messages[0].toStdString();
+    EXPECT_TRUE(prompts.texts(Kind::Question).empty());
+    EXPECT_TRUE(QFileInfo(path + ".damaged").isSymLink());
+    EXPECT_TRUE(journals().empty());
+    main().mniAddToEnd->trigger(); // nothing open: nothing to write through
+    EXPECT_EQ(ReadFile(FromFsPath(elsewhere)), bytes);
 }
 
 TEST_F(Recovery, AJournalThatCannotBeWrittenIsToldOnceAndEditingGoesOn) {
