@@ -241,10 +241,13 @@ void TfrmMain::recoverJournal(OrphanJournal& orphan, const JournalContents& cont
     const std::string& path = contents.header.documentPath;
     const std::string& gameDir = state_.document.gameDir;
     std::string problem;
-    // As the menu opens files: a link out of the game folder would be saved
-    // through to the file it leads to.
-    if (!ResolvesInsideFolder(gameDir.empty() ? std::string_view(".") : std::string_view(gameDir),
-                              path)) {
+    // A game file (named inside the game folder) is held to the menu's rule: a
+    // link out of the game folder would be saved through to the file it leads
+    // to. A file the user opened by its own name elsewhere (Other...) is
+    // recovered where it is, as it was edited there.
+    const bool gameFile =
+        !gameDir.empty() && PathForMessage(path, gameDir) != PathForMessage(path, {});
+    if (gameFile && !ResolvesInsideFolder(gameDir, path)) {
         problem = PathForMessage(path, gameDir) + ": it lies outside the game folder";
     } else if (!IsRegularFile(path)) {
         problem = PathForMessage(path, state_.document.gameDir) + " can no longer be opened";

@@ -637,6 +637,22 @@ TEST_F(Recovery, AGameFileThatLinksOutOfTheGameFolderIsNotRecovered) {
     EXPECT_EQ(ReadFile(FromFsPath(outside)), bytes);
 }
 
+// A file opened by its own name outside the game folder is not a game file:
+// its work is recovered where it lies.
+TEST_F(Recovery, AFileOpenedFromOutsideTheGameFolderIsRecovered) {
+    const std::string outside = dir.path("elsewhere.qfa");
+    ASSERT_TRUE(QFile::copy(Q(walk()), Q(outside)));
+    main().Guarded([&] { main().LoadObjectFile(outside, LoadMode::Document); });
+    const size_t frames = state.document.frames.size();
+    main().mniAddToEnd->trigger();
+    forms = Forms{};
+    crashAndRestart({Answer::Recover});
+    EXPECT_TRUE(prompts.texts(Kind::Message).empty())
+        << prompts.texts(Kind::Message)[0].toStdString();
+    EXPECT_EQ(state.document.fileName, outside);
+    EXPECT_EQ(state.document.frames.size(), frames + 1);
+}
+
 // Without a recovery folder to work in, the first unsaved edit says that the
 // changes are not protected, once.
 TEST_F(Recovery, NoRecoveryFolderIsToldAtTheFirstUnsavedEdit) {
