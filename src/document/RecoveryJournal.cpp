@@ -90,12 +90,23 @@ private:
 };
 
 void EncodeFrames(std::string& out, const std::vector<Frame>& frames) {
-    AppendU32LE(out, static_cast<uint32_t>(frames.size()));
+    // Sized once and written in place: a run of frames can be megabytes.
+    size_t bytes = 4;
+    for (const Frame& frame : frames)
+        bytes += 4 + 12 * frame.size();
+    const size_t start = out.size();
+    out.resize(start + bytes);
+    char* at = out.data() + start;
+    StoreU32LE(at, static_cast<uint32_t>(frames.size()));
+    at += 4;
     for (const Frame& frame : frames) {
-        AppendU32LE(out, static_cast<uint32_t>(frame.size()));
+        StoreU32LE(at, static_cast<uint32_t>(frame.size()));
+        at += 4;
         for (const threeval& p : frame)
-            for (float v : {p.x, p.y, p.z})
-                AppendF32LE(out, v);
+            for (float v : {p.x, p.y, p.z}) {
+                StoreU32LE(at, std::bit_cast<uint32_t>(v));
+                at += 4;
+            }
     }
 }
 
