@@ -45,9 +45,12 @@ TfrmFrameCount::TfrmFrameCount(QWidget* parent, FrameOp op, FrameRange range) : 
     }
     layout->addLayout(form);
     if (op == FrameOp::Retime) {
-        layout->addWidget(new QLabel("The first and last frames stay as they are; the new frames "
-                                     "between are blended from the two old frames around them.",
-                                     this));
+        auto* note = new QLabel("The first and last frames stay as they are; the new frames "
+                                "between are blended from the two old frames around them.",
+                                this);
+        // Wrapped, so that the box keeps a width that fits beside the window.
+        note->setWordWrap(true);
+        layout->addWidget(note);
         auto* blend = new QGroupBox("Blend", this);
         auto* blendLayout = new QVBoxLayout(blend);
         rdoStraight = new QRadioButton("Straight: every point on a straight line", blend);
