@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <exception>
 #include <iterator>
 #include <optional>
+#include <thread>
 #include <utility>
 
 namespace qfa {
@@ -77,24 +79,64 @@ std::vector<Frame> Copies(const Document& document, FrameRange range) {
 // last frames, and any that land on an old frame, are copies.
 std::vector<Frame> Retimed(const Document& document, FrameRange range, int count,
                            const TweenOptions& options) {
-    Blender blender(document, options.blend);
     const int64_t steps = int64_t{range.last} - range.first;
     const int64_t divisor = int64_t{count} - 1;
-    std::vector<Frame> made;
-    made.reserve(static_cast<size_t>(count));
+    // Where each new frame lies: an old frame to copy, or two to blend.
+    struct Place {
+        int32_t before;
+        double s; // 0: a copy of `before`
+    };
+    std::vector<Place> places(static_cast<size_t>(count));
+    size_t blends = 0;
     for (int64_t j = 0; j < count; ++j) {
         const int64_t at = j * steps;
-        const auto before = static_cast<int32_t>(range.first + at / divisor);
+        Place& place = places[static_cast<size_t>(j)];
+        place.before = static_cast<int32_t>(range.first + at / divisor);
         const int64_t rest = at % divisor;
-        if (rest == 0) {
-            made.push_back(document.frames[static_cast<size_t>(before)]);
+        place.s = 0;
+        if (rest == 0)
             continue;
-        }
         double s = static_cast<double>(rest) / static_cast<double>(divisor);
         if (options.ease)
             s = s * s * (3 - 2 * s);
-        made.push_back(blender.blend(before, before + 1, s));
+        place.s = s;
+        ++blends;
+        const size_t before = static_cast<size_t>(place.before);
+        if (document.frames[before].size() != document.frames[before + 1].size())
+            Blender(document, options.blend).blend(place.before, place.before + 1, s); // refuses
     }
+    std::vector<Frame> made(static_cast<size_t>(count));
+    // Each new frame depends on its two old frames alone, so long runs are
+    // shared out over the cores; every frame is the same whichever makes it.
+    std::vector<std::exception_ptr> failures(8);
+    auto make = [&](size_t worker, size_t from, size_t to) {
+        try {
+            Blender blender(document, options.blend);
+            for (size_t j = from; j < to; ++j) {
+                const Place& place = places[j];
+                made[j] = place.s == 0 ? document.frames[static_cast<size_t>(place.before)]
+                                       : blender.blend(place.before, place.before + 1, place.s);
+            }
+        } catch (...) {
+            failures[worker] = std::current_exception(); // out of memory, say
+        }
+    };
+    const size_t workers =
+        blends < 512 ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+    std::vector<std::thread> threads;
+    const size_t share = (places.size() + workers - 1) / workers;
+    for (size_t w = 1; w < workers; ++w) {
+        const size_t from = std::min(places.size(), w * share);
+        const size_t to = std::min(places.size(), from + share);
+        if (from < to)
+            threads.emplace_back(make, w, from, to);
+    }
+    make(0, 0, std::min(places.size(), share));
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
     return made;
 }
 

@@ -4,19 +4,27 @@
 // the splice taken back to the exact bytes of the file.
 
 #include "document/FrameOps.h"
+#include "document/BoneGraph.h"
 #include "document/PoseClipboard.h"
 #include "document/TextFormat.h"
+#include "document/Tween.h"
 
 #include "support/BoneLengths.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace qfa {
 namespace {
+
+bool SameBits(float a, float b) {
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
 
 threeval P(float x, float y, float z) {
     threeval p;
@@ -182,6 +190,46 @@ TEST(FrameOps, RetimeAndLoopKeepBoneLengthsWhenAsked) {
     const double xs[] = {2.4, 1.8, 1.2, 0.6};
     for (size_t k = 0; k < 4; ++k)
         EXPECT_NEAR(round.inserted[k][0].x, xs[k], 1e-6) << k;
+}
+
+// A long retime is made on several cores: every new frame is still the blend
+// of its own two old frames, at the chunks' edges too, and the same as a
+// short retime of those frames would make it.
+TEST(FrameOps, ALongRetimeIsEveryFrameItsOwnBlend) {
+    Document d;
+    d.fileConstraints = {1, 2, 2, 3};
+    d.frames.clear();
+    for (int k = 0; k < 700; ++k) {
+        const float turn = 0.01f * static_cast<float>(k);
+        d.frames.push_back({P(0.001f * static_cast<float>(k), 0.28f, 1),
+                            P(std::cos(turn), -0.28f, 1 + std::sin(turn)),
+                            P(2 * std::cos(3 * turn), 0.5f, 1 + 2 * std::sin(3 * turn))});
+    }
+    for (const TweenBlend blend : {TweenBlend::Straight, TweenBlend::KeepLengths}) {
+        FrameOpOptions options;
+        options.count = 1001;
+        options.tween.blend = blend;
+        options.tween.ease = blend == TweenBlend::KeepLengths;
+        const FrameSplice s = PlanFrameOp(d, {0, 699}, FrameOp::Retime, options);
+        ASSERT_EQ(s.inserted.size(), 1001u);
+        const BoneGraph graph = MakeBoneGraph(ShownBones(d), 3);
+        for (size_t j = 0; j < s.inserted.size(); ++j) {
+            const int64_t at = static_cast<int64_t>(j) * 699;
+            const size_t before = static_cast<size_t>(at / 1000);
+            double t = static_cast<double>(at % 1000) / 1000;
+            if (options.tween.ease)
+                t = t * t * (3 - 2 * t);
+            const Frame expected =
+                at % 1000 == 0
+                    ? d.frames[before]
+                    : BlendFrames(d.frames[before], d.frames[before + 1], t, graph, blend);
+            for (size_t i = 0; i < 3; ++i) {
+                EXPECT_TRUE(SameBits(s.inserted[j][i].x, expected[i].x)) << j << " " << i;
+                EXPECT_TRUE(SameBits(s.inserted[j][i].z, expected[i].z)) << j << " " << i;
+                EXPECT_TRUE(SameBits(s.inserted[j][i].y, expected[i].y)) << j << " " << i;
+            }
+        }
+    }
 }
 
 TEST(FrameOps, RaggedFramesAreMovedAsTheyAreButNeverBlended) {
