@@ -68,10 +68,10 @@ struct Files {
         const pid_t pid = fork();
         if (pid == 0) {
             for (const auto& [frames, path] : capture) {
-                qfa::test::CaptureSpec spec;
-                spec.frames = frames;
-                spec.fingers = 5; // 31 joints
-                Write(path, qfa::test::SyntheticCapture(spec));
+                qfa::test::CaptureShape shape;
+                shape.frames = frames;
+                shape.fingers = 5; // 31 joints
+                Write(path, qfa::test::SyntheticCapture(shape));
             }
             _exit(0);
         }

@@ -20,7 +20,7 @@ namespace qfa {
 namespace {
 
 using test::BoneLength;
-using test::CaptureSpec;
+using test::CaptureShape;
 using test::JointNames;
 using test::LengthRounding;
 using test::SyntheticCapture;
@@ -222,11 +222,11 @@ TEST(JointMap, AMapFileOverridesRowsAndIsCheckedLineByLine) {
 }
 
 // The synthetic walk imported onto the test figure.
-std::vector<Frame> Import(const TempDir& dir, const CaptureSpec& spec,
+std::vector<Frame> Import(const TempDir& dir, const CaptureShape& shape,
                           const MotionImportOptions& options = {},
                           const Figure& figure = TestFigure()) {
     BvhReader reader;
-    EXPECT_TRUE(reader.open(dir.write("walk.bvh", SyntheticCapture(spec))));
+    EXPECT_TRUE(reader.open(dir.write("walk.bvh", SyntheticCapture(shape))));
     const std::optional<std::vector<Frame>> frames = ImportMotion(reader, figure, options);
     EXPECT_TRUE(frames.has_value());
     return frames.value_or(std::vector<Frame>{});
@@ -253,9 +253,9 @@ void ExpectSameFrames(const std::vector<Frame>& a, const std::vector<Frame>& b, 
 
 TEST(MotionImport, EveryBoneKeepsItsLengthAndTheFigureStandsOnTheGround) {
     TempDir dir;
-    CaptureSpec spec;
-    spec.frames = 241; // 2 s at 120 a second
-    const std::vector<Frame> frames = Import(dir, spec);
+    CaptureShape shape;
+    shape.frames = 241; // 2 s at 120 a second
+    const std::vector<Frame> frames = Import(dir, shape);
     ASSERT_EQ(frames.size(), 41u) << "2 s at 20 frames a second";
     const Frame& pose = TestFigure().pose;
     for (size_t f = 0; f < frames.size(); ++f) {
@@ -284,12 +284,12 @@ TEST(MotionImport, EveryBoneKeepsItsLengthAndTheFigureStandsOnTheGround) {
 
 TEST(MotionImport, TheRootFollowsTheCapturesPathScaledToTheFigure) {
     TempDir dir;
-    CaptureSpec spec;
-    spec.frames = 241;
+    CaptureShape shape;
+    shape.frames = 241;
     // The performer's height in the first frame, from the capture's own
     // joints: ankles to the top of the head.
     BvhReader reader;
-    ASSERT_TRUE(reader.open(dir.write("walk.bvh", SyntheticCapture(spec))));
+    ASSERT_TRUE(reader.open(dir.write("walk.bvh", SyntheticCapture(shape))));
     reader.readHeader();
     ASSERT_TRUE(reader.nextFrame());
     std::vector<glm::dvec3> joints;
@@ -303,7 +303,7 @@ TEST(MotionImport, TheRootFollowsTheCapturesPathScaledToTheFigure) {
         }
     const double scale = (double{5.32f} - double{0.28f}) / (high - low); // the figure: feet to head
 
-    const std::vector<Frame> frames = Import(dir, spec);
+    const std::vector<Frame> frames = Import(dir, shape);
     // After 1 s and 2 s the walk is where it began but 120 cm and 240 cm on.
     for (size_t f : {20u, 40u}) {
         const glm::dvec3 moved = HipsOf(frames[f]) - HipsOf(frames[0]);
@@ -315,20 +315,20 @@ TEST(MotionImport, TheRootFollowsTheCapturesPathScaledToTheFigure) {
 
 TEST(MotionImport, TheFiguresFramesDoNotDependOnTheCapturesWayOrSizeOrNames) {
     TempDir dir;
-    CaptureSpec spec;
-    const std::vector<Frame> plain = Import(dir, spec);
+    CaptureShape shape;
+    const std::vector<Frame> plain = Import(dir, shape);
     for (double heading : {90.0, -135.0, 180.0}) {
-        CaptureSpec turned = spec;
+        CaptureShape turned = shape;
         turned.heading = heading;
         ExpectSameFrames(Import(dir, turned), plain, 2e-5, "heading " + std::to_string(heading));
     }
-    CaptureSpec giant = spec;
+    CaptureShape giant = shape;
     giant.size = 2.5;
     ExpectSameFrames(Import(dir, giant), plain, 2e-5, "a performer 2.5 times the size");
-    CaptureSpec prefixed = spec;
+    CaptureShape prefixed = shape;
     prefixed.prefix = "mixamorig:";
     ExpectSameFrames(Import(dir, prefixed), plain, 0, "prefixed names");
-    CaptureSpec poser = spec;
+    CaptureShape poser = shape;
     poser.names = JointNames::Poser;
     ExpectSameFrames(Import(dir, poser), plain, 0, "another naming scheme");
 }
@@ -347,37 +347,37 @@ void ExpectMirrored(const std::vector<Frame>& got, const std::vector<Frame>& pla
 
 TEST(MotionImport, AFacingTheOtherWayTurnsTheFigureRound) {
     TempDir dir;
-    CaptureSpec spec;
-    const std::vector<Frame> plain = Import(dir, spec);
+    CaptureShape shape;
+    const std::vector<Frame> plain = Import(dir, shape);
     MotionImportOptions options;
     options.facing = Facing::MinusX;
     // Turned half round about the vertical through the hips' start.
-    ExpectMirrored(Import(dir, spec, options), plain, -1, -1, "facing -x");
+    ExpectMirrored(Import(dir, shape, options), plain, -1, -1, "facing -x");
     options.facing = Facing::PlusX;
-    ExpectSameFrames(Import(dir, spec, options), plain, 0, "+x as the skeleton faces");
+    ExpectSameFrames(Import(dir, shape, options), plain, 0, "+x as the skeleton faces");
 
     // A skeleton whose toes point along -x, its left side still at +y, faces
     // -x unless told otherwise: the figure mirrored, as the skeleton is.
     Figure mirrored = TestFigure();
     for (threeval& p : mirrored.pose)
         p.x = -p.x;
-    ExpectMirrored(Import(dir, spec, {}, mirrored), plain, -1, 1, "a skeleton facing -x");
+    ExpectMirrored(Import(dir, shape, {}, mirrored), plain, -1, 1, "a skeleton facing -x");
 }
 
 TEST(MotionImport, FramesAreSampledAtTheRateAskedFor) {
     TempDir dir;
-    CaptureSpec spec;
-    spec.frames = 241;
+    CaptureShape shape;
+    shape.frames = 241;
     MotionImportOptions options;
     options.framesPerSecond = 120;
-    const std::vector<Frame> every = Import(dir, spec, options);
+    const std::vector<Frame> every = Import(dir, shape, options);
     ASSERT_EQ(every.size(), 241u);
-    const std::vector<Frame> twenty = Import(dir, spec);
+    const std::vector<Frame> twenty = Import(dir, shape);
     for (size_t k = 0; k < twenty.size(); ++k)
         ExpectSameFrames({twenty[k]}, {every[6 * k]}, 0, "frame " + std::to_string(k));
     // Between two captured frames the joints blend straight: the hips too.
     options.framesPerSecond = 240;
-    const std::vector<Frame> doubled = Import(dir, spec, options);
+    const std::vector<Frame> doubled = Import(dir, shape, options);
     ASSERT_EQ(doubled.size(), 481u);
     for (size_t k = 0; k + 2 < doubled.size(); k += 2) {
         const glm::dvec3 middle = (HipsOf(doubled[k]) + HipsOf(doubled[k + 2])) * 0.5;
@@ -386,21 +386,21 @@ TEST(MotionImport, FramesAreSampledAtTheRateAskedFor) {
         EXPECT_NEAR(hips.z, middle.z, 1e-5) << k;
     }
     options.framesPerSecond = 7;
-    EXPECT_EQ(Import(dir, spec, options).size(), 15u) << "0, 1/7, ... 2 s";
+    EXPECT_EQ(Import(dir, shape, options).size(), 15u) << "0, 1/7, ... 2 s";
 }
 
 TEST(MotionImport, APartIsTakenByItsSecondsAndStandsOnTheGround) {
     TempDir dir;
-    CaptureSpec spec;
-    spec.frames = 241;
+    CaptureShape shape;
+    shape.frames = 241;
     MotionImportOptions options;
     options.from = 0.5;
     options.to = 1.5;
-    const std::vector<Frame> part = Import(dir, spec, options);
+    const std::vector<Frame> part = Import(dir, shape, options);
     ASSERT_EQ(part.size(), 21u);
     EXPECT_EQ(std::min(part[0][0].z, part[0][1].z), 0.0f);
     options.to = 0.5;
-    EXPECT_EQ(Import(dir, spec, options).size(), 1u);
+    EXPECT_EQ(Import(dir, shape, options).size(), 1u);
 
     struct Case {
         std::optional<double> from, to;
@@ -415,7 +415,7 @@ TEST(MotionImport, APartIsTakenByItsSecondsAndStandsOnTheGround) {
     };
     for (const Case& c : cases) {
         BvhReader reader;
-        ASSERT_TRUE(reader.open(dir.write("walk.bvh", SyntheticCapture(spec))));
+        ASSERT_TRUE(reader.open(dir.write("walk.bvh", SyntheticCapture(shape))));
         MotionImportOptions bad;
         bad.from = c.from;
         bad.to = c.to;
@@ -431,8 +431,8 @@ TEST(MotionImport, APartIsTakenByItsSecondsAndStandsOnTheGround) {
 
 TEST(MotionImport, ReadsToTheEndEvenForAPartAndStopsWhenTold) {
     TempDir dir;
-    CaptureSpec spec;
-    std::string text = SyntheticCapture(spec);
+    CaptureShape shape;
+    std::string text = SyntheticCapture(shape);
     text.replace(text.rfind("\n", text.size() - 2) + 1, 1, "x"); // the last frame's first value
     const long long lastLine = std::count(text.begin(), text.end(), '\n');
     MotionImportOptions options;
@@ -447,16 +447,16 @@ TEST(MotionImport, ReadsToTheEndEvenForAPartAndStopsWhenTold) {
         EXPECT_EQ(error.text(), "'x' is not a valid floating point value");
     }
 
-    const std::vector<Frame> whole = Import(dir, spec);
+    const std::vector<Frame> whole = Import(dir, shape);
     BvhReader first;
-    ASSERT_TRUE(first.open(dir.write("walk.bvh", SyntheticCapture(spec))));
+    ASSERT_TRUE(first.open(dir.write("walk.bvh", SyntheticCapture(shape))));
     const auto preview = ImportMotion(first, TestFigure(), {}, {}, true);
     ASSERT_TRUE(preview.has_value());
     ExpectSameFrames(*preview, {whole[0]}, 0, "the first frame alone");
 
     std::vector<std::pair<int64_t, int64_t>> told;
     BvhReader stopped;
-    ASSERT_TRUE(stopped.open(dir.write("walk.bvh", SyntheticCapture(spec))));
+    ASSERT_TRUE(stopped.open(dir.write("walk.bvh", SyntheticCapture(shape))));
     EXPECT_FALSE(ImportMotion(stopped, TestFigure(), {}, [&](int64_t read, int64_t frames) {
                      told.emplace_back(read, frames);
                      return false;
@@ -464,7 +464,7 @@ TEST(MotionImport, ReadsToTheEndEvenForAPartAndStopsWhenTold) {
     EXPECT_EQ(told, (std::vector<std::pair<int64_t, int64_t>>{{0, 121}}));
     told.clear();
     BvhReader watched;
-    ASSERT_TRUE(watched.open(dir.write("walk.bvh", SyntheticCapture(spec))));
+    ASSERT_TRUE(watched.open(dir.write("walk.bvh", SyntheticCapture(shape))));
     EXPECT_TRUE(ImportMotion(watched, TestFigure(), {}, [&](int64_t read, int64_t frames) {
                     told.emplace_back(read, frames);
                     return true;

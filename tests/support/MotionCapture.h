@@ -54,7 +54,7 @@ enum class JointNames {
     Poser, // lThigh, lShin, lFoot, abdomen, neck, head, lCollar, lShldr, ...
 };
 
-struct CaptureSpec {
+struct CaptureShape {
     int frames = 121;
     double framesPerSecond = 120;
     std::string prefix; // before every joint's name: "mixamorig:"
@@ -71,7 +71,7 @@ struct CaptureSpec {
 // one stride a second, swinging legs and arms, bending knees and elbows, and
 // travels along the way it faces; a heading turns the whole capture about
 // the vertical through the origin.
-inline std::string SyntheticCapture(const CaptureSpec& spec) {
+inline std::string SyntheticCapture(const CaptureShape& shape) {
     struct Joint {
         std::string cmu, poser;
         int depth;
@@ -108,10 +108,10 @@ inline std::string SyntheticCapture(const CaptureSpec& spec) {
         const std::string hand = side > 0 ? "LeftHand" : "RightHand";
         auto at = std::find_if(joints.begin(), joints.end(),
                                [&](const Joint& j) { return j.cmu == hand; });
-        for (int f = spec.fingers - 1; f >= 0; --f) {
+        for (int f = shape.fingers - 1; f >= 0; --f) {
             const std::string name =
                 std::string(side > 0 ? "Left" : "Right") + "Finger" + std::to_string(f + 1);
-            at = joints.insert(at + (f == spec.fingers - 1 ? 1 : 0),
+            at = joints.insert(at + (f == shape.fingers - 1 ? 1 : 0),
                                {name, name, 7, side * 9, 0, 2.0 * f - 4, true, side * 4, 0, 0, -1});
         }
     }
@@ -121,10 +121,10 @@ inline std::string SyntheticCapture(const CaptureSpec& spec) {
     for (size_t j = 0; j < count; ++j) {
         const Joint& joint = joints[j];
         const std::string in = indent(joint.depth);
-        text += in + (j == 0 ? "ROOT " : "JOINT ") + spec.prefix +
-                (spec.names == JointNames::Cmu ? joint.cmu : joint.poser) + "\n" + in + "{\n";
-        text += in + "\tOFFSET " + Number(joint.x * spec.size) + " " + Number(joint.y * spec.size) +
-                " " + Number(joint.z * spec.size) + "\n";
+        text += in + (j == 0 ? "ROOT " : "JOINT ") + shape.prefix +
+                (shape.names == JointNames::Cmu ? joint.cmu : joint.poser) + "\n" + in + "{\n";
+        text += in + "\tOFFSET " + Number(joint.x * shape.size) + " " +
+                Number(joint.y * shape.size) + " " + Number(joint.z * shape.size) + "\n";
         // The root turns about the world's vertical last, so that a heading
         // turns the whole capture.
         text += in + (j == 0 ? "\tCHANNELS 6 Xposition Yposition Zposition Yrotation Xrotation "
@@ -132,24 +132,24 @@ inline std::string SyntheticCapture(const CaptureSpec& spec) {
                              : "\tCHANNELS 3 Zrotation Xrotation Yrotation\n");
         if (joint.end)
             text += in + "\tEnd Site\n" + in + "\t{\n" + in + "\t\tOFFSET " +
-                    Number(joint.ex * spec.size) + " " + Number(joint.ey * spec.size) + " " +
-                    Number(joint.ez * spec.size) + "\n" + in + "\t}\n";
+                    Number(joint.ex * shape.size) + " " + Number(joint.ey * shape.size) + " " +
+                    Number(joint.ez * shape.size) + "\n" + in + "\t}\n";
         // Close this joint and every joint the next one does not lie in.
         const int nextDepth = j + 1 < count ? joints[j + 1].depth : 0;
         for (int d = joint.depth; d >= nextDepth; --d)
             text += indent(d) + "}\n";
     }
-    text += "MOTION\nFrames: " + std::to_string(spec.frames) +
-            "\nFrame Time: " + Number(1.0 / spec.framesPerSecond) + "\n";
+    text += "MOTION\nFrames: " + std::to_string(shape.frames) +
+            "\nFrame Time: " + Number(1.0 / shape.framesPerSecond) + "\n";
     const double pi = std::numbers::pi;
-    const double heading = spec.heading * pi / 180;
-    for (int f = 0; f < spec.frames; ++f) {
-        const double t = f / spec.framesPerSecond;
+    const double heading = shape.heading * pi / 180;
+    for (int f = 0; f < shape.frames; ++f) {
+        const double t = f / shape.framesPerSecond;
         const double s = std::sin(2 * pi * t), c = std::cos(2 * pi * t);
-        const double along = spec.speed * spec.size * t;
+        const double along = shape.speed * shape.size * t;
         // Per joint: its rotation channels (Z, X, Y; the root's Y, X, Z).
         const double turns[21][3] = {
-            {spec.heading + 10 * s, 5, 3 * s}, // Hips: Y X Z
+            {shape.heading + 10 * s, 5, 3 * s}, // Hips: Y X Z
             {0, 30 * s, 5},
             {0, 25 * (1 - c), 0},
             {0, -10 * s, 0},
@@ -173,7 +173,7 @@ inline std::string SyntheticCapture(const CaptureSpec& spec) {
         };
         const double finger[3] = {0, 0, 20 * (1 + s)};
         std::string line = Number(along * std::sin(heading)) + " " +
-                           Number((90 + 2 * std::sin(4 * pi * t)) * spec.size) + " " +
+                           Number((90 + 2 * std::sin(4 * pi * t)) * shape.size) + " " +
                            Number(along * std::cos(heading));
         for (const Joint& joint : joints)
             for (double v : joint.turn < 0 ? finger : turns[joint.turn])

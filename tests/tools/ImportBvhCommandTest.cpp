@@ -20,7 +20,7 @@
 namespace qfa {
 namespace {
 
-using test::CaptureSpec;
+using test::CaptureShape;
 using test::Qfatool;
 using test::ReadFile;
 using test::SyntheticCapture;
@@ -42,10 +42,10 @@ std::string CoreImport(const std::string& path, const std::string& skeleton,
 
 TEST(QfatoolImportBvh, WritesWhatTheCoreMakes) {
     TempDir dir;
-    CaptureSpec spec;
-    spec.frames = 241;
-    spec.prefix = "mixamorig:";
-    const std::string capture = dir.write("walk.bvh", SyntheticCapture(spec));
+    CaptureShape shape;
+    shape.frames = 241;
+    shape.prefix = "mixamorig:";
+    const std::string capture = dir.write("walk.bvh", SyntheticCapture(shape));
     const std::string skeleton = dir.write("trovak.qf", test::FigureObjectText());
     const std::string map = dir.write("rig.map", "Left hand = LeftForeArm\n");
     struct Case {
