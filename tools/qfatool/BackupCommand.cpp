@@ -162,13 +162,7 @@ int Extract(const std::string& archive, const std::string& index, const std::str
         PrintError(archive + ": " + problem);
         return 1;
     }
-    try {
-        SaveOutput(*output, document);
-    } catch (const qfa::Error& e) {
-        PrintError(e.text());
-        return 1;
-    }
-    return 0;
+    return SaveOutput(*output, document);
 }
 
 } // namespace

@@ -6,7 +6,10 @@
 #include "document/Document.h"
 #include "document/TextFormat.h"
 
+#include <cstdint>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +34,27 @@ int ImportBvh(const Args& args);
 // file" or "IN:LINE: message") and returns false.
 bool LoadDocument(const std::string& in, qfa::Document& document,
                   qfa::LoadMode mode = qfa::LoadMode::Document);
+
+// A command's words after its name: operands, and options of three kinds:
+// flags, options with a text and options with a whole number.
+struct CommandLine {
+    std::vector<std::string> operands;
+    std::set<std::string, std::less<>> flags;
+    std::map<std::string, std::string, std::less<>> texts;
+    std::map<std::string, int32_t, std::less<>> numbers;
+
+    bool has(std::string_view flag) const { return flags.contains(flag); }
+    std::optional<std::string> text(std::string_view option) const;
+    std::optional<int32_t> number(std::string_view option) const;
+};
+struct OptionNames {
+    std::vector<std::string_view> flags, texts, numbers;
+};
+// Reads args in order. On the first mistake (an unknown option, an option
+// without its value or given twice, a number that is not whole) prints one
+// line starting with `prefix` ("qfatool tween: ") and returns nothing.
+std::optional<CommandLine> ReadCommandLine(const Args& args, const std::string& prefix,
+                                           const OptionNames& names);
 
 // Prints one line to stderr; control characters in it are shown as \xNN so
 // that the message stays on one line.
@@ -73,9 +97,10 @@ private:
 std::optional<Output> ClaimOutput(const std::string& command, const std::string& outRole,
                                   const std::string& out, const std::vector<Input>& inputs);
 
-// The document in the editor's layout of out's kind; throws qfa::Error as
-// SaveObjectFile.
-void SaveOutput(const Output& out, const qfa::Document& document);
+// Writes the document in the editor's layout of out's kind, as the last step
+// of a command: on failure prints the reason in one line. Returns the
+// command's exit status, 0 or 1.
+int SaveOutput(const Output& out, const qfa::Document& document);
 // The bytes as the whole of out, replaced in one step; throws qfa::Error.
 void WriteOutput(const Output& out, std::string_view bytes);
 

@@ -49,13 +49,7 @@ int Normalize(const Args& args) {
     qfa::Document document;
     if (!LoadDocument(args[0], document))
         return 1;
-    try {
-        SaveOutput(*out, document);
-    } catch (const qfa::Error& e) {
-        PrintError(e.text());
-        return 1;
-    }
-    return 0;
+    return SaveOutput(*out, document);
 }
 
 namespace {

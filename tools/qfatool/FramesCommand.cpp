@@ -47,48 +47,19 @@ struct FramesArgs {
 
 // On a mistake prints one line and returns false.
 bool ParseFramesArgs(const Args& args, FramesArgs& parsed) {
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--keep-lengths" || a == "--ease") {
-            (a == "--ease" ? parsed.ease : parsed.keepLengths) = true;
-            continue;
-        }
-        const bool number = a == "--from" || a == "--to" || a == "--times" || a == "--frames";
-        if (!number && a != "--skeleton") {
-            if (a.size() > 1 && a[0] == '-') {
-                PrintError(std::string(kName) + "unknown option '" + a + "' (see qfatool --help)");
-                return false;
-            }
-            parsed.operands.push_back(a);
-            continue;
-        }
-        if (i + 1 >= args.size()) {
-            PrintError(kName + a + " needs a value (see qfatool --help)");
-            return false;
-        }
-        const std::string& value = args[++i];
-        if (!number) {
-            if (parsed.skeleton) {
-                PrintError(kName + a + " given twice");
-                return false;
-            }
-            parsed.skeleton = value;
-            continue;
-        }
-        std::optional<int32_t>& slot = a == "--from"    ? parsed.from
-                                       : a == "--to"    ? parsed.to
-                                       : a == "--times" ? parsed.times
-                                                        : parsed.frames;
-        if (slot) {
-            PrintError(kName + a + " given twice");
-            return false;
-        }
-        slot = qfa::ParseInt(value);
-        if (!slot) {
-            PrintError(kName + a + ": '" + value + "' is not a whole number");
-            return false;
-        }
-    }
+    const std::optional<CommandLine> line = ReadCommandLine(
+        args, kName,
+        {{"--keep-lengths", "--ease"}, {"--skeleton"}, {"--from", "--to", "--times", "--frames"}});
+    if (!line)
+        return false;
+    parsed.operands = line->operands;
+    parsed.from = line->number("--from");
+    parsed.to = line->number("--to");
+    parsed.times = line->number("--times");
+    parsed.frames = line->number("--frames");
+    parsed.skeleton = line->text("--skeleton");
+    parsed.keepLengths = line->has("--keep-lengths");
+    parsed.ease = line->has("--ease");
     if (parsed.operands.size() != 3 || !parsed.from || !parsed.to) {
         PrintError(kUsage);
         return false;
@@ -193,13 +164,7 @@ int Frames(const Args& args) {
         PrintError(in + ": " + e.text());
         return 1;
     }
-    try {
-        SaveOutput(*out, document);
-    } catch (const qfa::Error& e) {
-        PrintError(e.text());
-        return 1;
-    }
-    return 0;
+    return SaveOutput(*out, document);
 }
 
 } // namespace qfatool

@@ -28,33 +28,17 @@ struct ImportArgs {
 // On a mistake prints one line and returns false.
 bool ParseImportArgs(const Args& args, ImportArgs& parsed) {
     const std::string name = "qfatool import-bvh: ";
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        std::optional<std::string>* slot = a == "--skeleton" ? &parsed.skeleton
-                                           : a == "--map"    ? &parsed.map
-                                           : a == "--fps"    ? &parsed.fps
-                                           : a == "--from"   ? &parsed.from
-                                           : a == "--to"     ? &parsed.to
-                                           : a == "--facing" ? &parsed.facing
-                                                             : nullptr;
-        if (!slot) {
-            if (a.size() > 1 && a[0] == '-') {
-                PrintError(name + "unknown option '" + a + "' (see qfatool --help)");
-                return false;
-            }
-            parsed.operands.push_back(a);
-            continue;
-        }
-        if (i + 1 >= args.size()) {
-            PrintError(name + a + " needs a value (see qfatool --help)");
-            return false;
-        }
-        if (*slot) {
-            PrintError(name + a + " given twice");
-            return false;
-        }
-        *slot = args[++i];
-    }
+    const std::optional<CommandLine> line = ReadCommandLine(
+        args, name, {{}, {"--skeleton", "--map", "--fps", "--from", "--to", "--facing"}, {}});
+    if (!line)
+        return false;
+    parsed.operands = line->operands;
+    parsed.skeleton = line->text("--skeleton");
+    parsed.map = line->text("--map");
+    parsed.fps = line->text("--fps");
+    parsed.from = line->text("--from");
+    parsed.to = line->text("--to");
+    parsed.facing = line->text("--facing");
     if (parsed.operands.size() != 2) {
         PrintError(kUsage);
         return false;
@@ -156,13 +140,7 @@ int ImportBvh(const Args& args) {
         PrintError(e.text());
         return 1;
     }
-    try {
-        SaveOutput(*out, document);
-    } catch (const qfa::Error& e) {
-        PrintError(e.text());
-        return 1;
-    }
-    return 0;
+    return SaveOutput(*out, document);
 }
 
 } // namespace qfatool

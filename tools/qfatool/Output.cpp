@@ -3,6 +3,7 @@
 #include "document/TextFormat.h"
 #include "platform/AtomicFile.h"
 #include "platform/CommandLine.h"
+#include "platform/Errors.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 
@@ -36,8 +37,14 @@ std::optional<Output> ClaimOutput(const std::string& command, const std::string&
     return Output(out);
 }
 
-void SaveOutput(const Output& out, const qfa::Document& document) {
-    qfa::SaveObjectFile(document, out.path());
+int SaveOutput(const Output& out, const qfa::Document& document) {
+    try {
+        qfa::SaveObjectFile(document, out.path());
+    } catch (const qfa::Error& e) {
+        PrintError(e.text());
+        return 1;
+    }
+    return 0;
 }
 
 void WriteOutput(const Output& out, std::string_view bytes) {

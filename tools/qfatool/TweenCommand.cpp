@@ -30,52 +30,19 @@ struct TweenArgs {
 
 // On a mistake prints one line and returns false.
 bool ParseTweenArgs(const Args& args, TweenArgs& parsed) {
-    const std::string name = "qfatool tween: ";
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--keep-lengths") {
-            parsed.options.blend = qfa::TweenBlend::KeepLengths;
-            continue;
-        }
-        if (a == "--ease") {
-            parsed.options.ease = true;
-            continue;
-        }
-        const bool number = a == "--from" || a == "--to" || a == "--frames";
-        if (!number && a != "--skeleton") {
-            if (a.size() > 1 && a[0] == '-') {
-                PrintError(name + "unknown option '" + a + "' (see qfatool --help)");
-                return false;
-            }
-            parsed.operands.push_back(a);
-            continue;
-        }
-        if (i + 1 >= args.size()) {
-            PrintError(name + a + " needs a value (see qfatool --help)");
-            return false;
-        }
-        const std::string& value = args[++i];
-        if (!number) {
-            if (!parsed.skeleton.empty()) {
-                PrintError(name + a + " given twice");
-                return false;
-            }
-            parsed.skeleton = value;
-            continue;
-        }
-        std::optional<int32_t>& slot = a == "--from" ? parsed.from
-                                       : a == "--to" ? parsed.to
-                                                     : parsed.frames;
-        if (slot) {
-            PrintError(name + a + " given twice");
-            return false;
-        }
-        slot = qfa::ParseInt(value);
-        if (!slot) {
-            PrintError(name + a + ": '" + value + "' is not a whole number");
-            return false;
-        }
-    }
+    const std::optional<CommandLine> line = ReadCommandLine(
+        args, "qfatool tween: ",
+        {{"--keep-lengths", "--ease"}, {"--skeleton"}, {"--from", "--to", "--frames"}});
+    if (!line)
+        return false;
+    parsed.operands = line->operands;
+    parsed.from = line->number("--from");
+    parsed.to = line->number("--to");
+    parsed.frames = line->number("--frames");
+    parsed.skeleton = line->text("--skeleton").value_or("");
+    if (line->has("--keep-lengths"))
+        parsed.options.blend = qfa::TweenBlend::KeepLengths;
+    parsed.options.ease = line->has("--ease");
     if (parsed.operands.size() != 2 || !parsed.from || !parsed.frames) {
         PrintError(kUsage);
         return false;
@@ -138,13 +105,7 @@ int Tween(const Args& args) {
         PrintError(in + ": " + e.text());
         return 1;
     }
-    try {
-        SaveOutput(*out, document);
-    } catch (const qfa::Error& e) {
-        PrintError(e.text());
-        return 1;
-    }
-    return 0;
+    return SaveOutput(*out, document);
 }
 
 } // namespace qfatool
