@@ -29,7 +29,8 @@ void TfrmMain::buildViews() {
 }
 
 ViewPanel& TfrmMain::addPanel(ImageView* image, Plane plane) {
-    auto owned = std::make_unique<ViewPanel>(*this, image,
+    ViewHost& host = *this;
+    auto owned = std::make_unique<ViewPanel>(host, image,
                                              panels_.empty() ? &state_.view : nullptr, plane);
     ViewPanel* panel = owned.get();
     panels_.push_back(std::move(owned));

@@ -154,7 +154,7 @@ private:
         if (limb_.ik)
             return TwoBoneIkStep(*limb_.ik, frame, press, X, Y, zoom);
         const Frame after =
-            LimbDragged(limb_.atPress, limb_.graph, limb_.point, press, X, Y, zoom, panel.plane());
+            LimbDragged(limb_.atPress, limb_.graph, limb_.point, press, X, Y, zoom /*, panel.plane()*/);
         if (after.size() != frame.size())
             return false;
         for (size_t i = 0; i < frame.size(); ++i) {
