@@ -244,8 +244,8 @@ void TfrmMain::NudgeSelected(int dx, int dy) {
     nudge_.dx += dx;
     nudge_.dy += dy;
     noteMovesBeforeStep(selected);
-    qfa::NudgeSelected(document, selected, -nudge_.dx, -nudge_.dy, panel.view().zoomStep /*,
-                       panel.plane()*/);
+    qfa::NudgeSelected(document, selected, -nudge_.dx, -nudge_.dy, panel.view().zoomStep,
+                       panel.plane());
     dragOriginsFrame_ = document.currentFrame;
     dragOriginsStale_ = false;
     // In the journal as it lands: the caption's "*" is recoverable at once,

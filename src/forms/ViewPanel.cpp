@@ -30,16 +30,6 @@ bool AnySelected(const Selection& selected) {
     return std::find(selected.begin(), selected.end(), true) != selected.end();
 }
 
-// The points under a pixel in the order clicks pick them: the square drawn
-// on top (the highest index) first.
-std::vector<int32_t> PickOrder(const std::vector<bool>& hits, size_t count) {
-    std::vector<int32_t> order;
-    for (size_t i = std::min(hits.size(), count); i-- > 0;)
-        if (hits[i])
-            order.push_back(static_cast<int32_t>(i));
-    return order;
-}
-
 // The selected points move with the pointer.
 class DragGesture : public ViewGesture {
 public:
@@ -154,7 +144,7 @@ private:
         if (limb_.ik)
             return TwoBoneIkStep(*limb_.ik, frame, press, X, Y, zoom);
         const Frame after =
-            LimbDragged(limb_.atPress, limb_.graph, limb_.point, press, X, Y, zoom /*, panel.plane()*/);
+            LimbDragged(limb_.atPress, limb_.graph, limb_.point, press, X, Y, zoom, panel.plane());
         if (after.size() != frame.size())
             return false;
         for (size_t i = 0; i < frame.size(); ++i) {
@@ -220,6 +210,7 @@ void ViewPanel::mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifier
         const Document& document = host_.viewedDocument();
         const Selection selected = host_.currentSelection();
         const std::vector<bool> hits = PointsUnder(document, view_, X, Y);
+        const std::vector<int32_t> order = PointsUnderInOrder(document, view_, X, Y);
         const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
         bool hitSelected = false;
         for (size_t i = 0; i < selected.size() && i < hits.size(); ++i)
@@ -228,12 +219,10 @@ void ViewPanel::mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifier
         bool newPick = !ctrl && !hitSelected;
         // Several points on one pixel: a second click there without moving
         // picks the next one down, cycling.
-        const std::vector<int32_t> order = PickOrder(hits, ShownFrame(document).size());
         if (!ctrl && order.size() > 1) {
             int32_t picked = order.front();
             if (lastClick == ScreenPoint{X, Y}) {
-                const auto at = std::find(order.begin(), order.end(), lastPicked_);
-                picked = at == order.end() || at + 1 == order.end() ? order.front() : *(at + 1);
+                picked = NextPointUnder(order, lastPicked_);
                 std::fill(after.begin(), after.end(), false);
                 if (static_cast<size_t>(picked) < after.size())
                     after[static_cast<size_t>(picked)] = true;
@@ -243,7 +232,7 @@ void ViewPanel::mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifier
                 picked = -1; // all of them, as any click selects them; the next one picks
             }
             lastClick_ = ScreenPoint{X, Y};
-            lastPicked_ = picked < 0 ? order.back() : picked;
+            lastPicked_ = picked < 0 ? order.back() : picked; // the next click takes the top one
         }
         host_.selectFromView(after, newPick);
         host_.showSelectionInViews(false);

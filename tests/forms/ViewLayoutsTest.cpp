@@ -124,7 +124,9 @@ TEST_F(ViewLayouts, TheKeysSplitTheViewAreaAndOneViewComesBackAsItWas) {
     }
     key(Qt::Key_1, Qt::ControlModifier);
     EXPECT_EQ(main().imgMain->geometry(), area);
-    EXPECT_TRUE(main().imgMain->picture == one) << "one view is drawn as before";
+    const Canvas& again = main().imgMain->picture;
+    EXPECT_EQ(again.width, one.width);
+    EXPECT_TRUE(again.pixels == one.pixels) << "one view is drawn as before";
 }
 
 TEST_F(ViewLayouts, ADragChangesExactlyThePlanesTwoCoordinatesAndIsOneStep) {
