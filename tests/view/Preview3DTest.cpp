@@ -144,6 +144,12 @@ TEST(PaintPreview, LeftAndRightPointsAndBonesTakeTheirSidesColours) {
                                    : right.count(i) ? clRightSide
                                                     : clRed; // Neck-bottom, Head
             EXPECT_EQ(picture.pixel(at->X, at->Y), expected) << "point " << i << " ratio " << ratio;
+            // A square of 6 view pixels, its outline one device pixel wide.
+            const int32_t half = 3 * ratio;
+            EXPECT_EQ(picture.pixel(at->X - half, at->Y), clBlack) << i;
+            EXPECT_EQ(picture.pixel(at->X - half + 1, at->Y), expected) << i;
+            EXPECT_EQ(picture.pixel(at->X + half - 2, at->Y), expected) << i;
+            EXPECT_EQ(picture.pixel(at->X + half - 1, at->Y), clBlack) << i;
         }
         // A bone's colour near the middle of its line.
         const auto middleHas = [&](size_t a, size_t b, Color pen) {
