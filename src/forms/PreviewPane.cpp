@@ -33,7 +33,10 @@ PreviewPane::PreviewPane(QWidget* parent) : QWidget(parent), image_(new ImageVie
         if (dragging_)
             setCamera(OrbitedBy(cameraAtPress_, x - pressX_, y - pressY_));
     });
+    // Also at every move without a button (the view tracks the mouse).
     const auto endDrag = [this] {
+        if (!dragging_)
+            return;
         dragging_ = false;
         image_->setCursor(Qt::OpenHandCursor);
     };
@@ -100,6 +103,7 @@ bool PreviewPane::eventFilter(QObject* watched, QEvent* event) {
     if (watched == image_ && event->type() == QEvent::MouseButtonDblClick &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         dragging_ = false;
+        image_->setCursor(Qt::OpenHandCursor);
         wheelPending_ = 0;
         setCamera(OrbitCamera{});
         return true;
