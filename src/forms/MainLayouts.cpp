@@ -6,12 +6,12 @@
 #include "forms/TfrmMain.h"
 
 #include "forms/ImageView.h"
+#include "forms/PreviewPane.h"
 #include "forms/UserSettings.h"
 #include "forms/ViewPanel.h"
 
 #include <QAction>
 #include <QActionGroup>
-#include <QLabel>
 #include <QMenu>
 #include <QToolButton>
 
@@ -172,12 +172,15 @@ void TfrmMain::keepViewPlaces(WindowPlace& place) const {
 }
 
 QWidget* TfrmMain::makePreviewPane() {
-    auto* pane = new QLabel("3-D preview", this);
-    pane->setAlignment(Qt::AlignCenter);
-    pane->setFrameStyle(QFrame::Box);
+    auto* pane = new PreviewPane(this);
+    pane->showFrame(state_.document, CurrentSelection());
     return pane;
 }
 
-void TfrmMain::showPreview(const Selection&) {}
+void TfrmMain::showPreview(const Selection& selected) {
+    // A hidden pane keeps the frame and paints it when shown again.
+    if (auto* pane = static_cast<PreviewPane*>(preview_))
+        pane->showFrame(state_.document, selected);
+}
 
 } // namespace qfa
