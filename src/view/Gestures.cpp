@@ -24,10 +24,12 @@ void ForEachSelected(Frame& frame, const Selection& selected, Visit visit) {
             visit(frame[i]);
 }
 
-// Moves the selected points to where place(p) puts them, unless a result is
-// not finite: then the whole step leaves them where they were, since a file
-// cannot hold such a coordinate and the figure keeps its shape.
-template <typename Place> void MoveSelected(Frame& frame, const Selection& selected, Place place) {
+// Moves the selected points to where place(p) puts them in the plane (its
+// across and up coordinates), unless a result is not finite: then the whole
+// step leaves them where they were, since a file cannot hold such a
+// coordinate and the figure keeps its shape. The depth is never written.
+template <typename Place>
+void MoveSelected(Frame& frame, const Selection& selected, Plane plane, Place place) {
     std::vector<std::pair<float, float>> moved;
     bool finite = true;
     ForEachSelected(frame, selected, [&](threeval& p) {
@@ -37,11 +39,28 @@ template <typename Place> void MoveSelected(Frame& frame, const Selection& selec
     });
     if (!finite)
         return;
+    const int across = AcrossAxis(plane), up = UpAxis(plane);
     size_t next = 0;
     ForEachSelected(frame, selected, [&](threeval& p) {
-        p.x = moved[next].first;
-        p.z = moved[next].second;
+        Coordinate(p, across) = moved[next].first;
+        Coordinate(p, up) = moved[next].second;
         ++next;
+    });
+}
+
+// Every selected point from its drag origin, moved by the nudge's rule:
+// acrossSteps pixels along the across coordinate and upSteps pixels up the
+// screen (down y in the top view).
+void MoveFromOrigins(Frame& frame, const Selection& selected, Plane plane, int32_t acrossSteps,
+                     int32_t upSteps, double stepsPerUnit) {
+    const int across = AcrossAxis(plane), up = UpAxis(plane);
+    const int32_t modelUpSteps =
+        UpSign(plane) < 0
+            ? static_cast<int32_t>(std::clamp<int64_t>(-int64_t{upSteps}, INT32_MIN, INT32_MAX))
+            : upSteps;
+    MoveSelected(frame, selected, plane, [&](const threeval& p) {
+        return std::pair<float, float>(Nudged(Origin(p, across), acrossSteps, stepsPerUnit),
+                                       Nudged(Origin(p, up), modelUpSteps, stepsPerUnit));
     });
 }
 
@@ -91,14 +110,11 @@ void DragSelected(Document& document, const ViewState& view, const Selection& se
     // Every step starts again from the drag origin, so rounding never builds
     // up, and moves it by the nudge's rule: nothing snaps, so a pointer back
     // at its press gives every point back bit for bit and a whole figure
-    // keeps its shape. A move to the right lowers x, a move down lowers z.
+    // keeps its shape. A move to the right lowers the across coordinate, a
+    // move down lowers z (raises y in the top view).
     const int32_t stepsX = Saturated(int64_t{press.X} - X);
     const int32_t stepsZ = Saturated(int64_t{press.Y} - Y);
-    const double stepsPerUnit = PixelsPerUnit(view); // 25 at 100 %
-    MoveSelected(*frame, selected, [&](const threeval& p) {
-        return std::pair<float, float>(Nudged(p.originX, stepsX, stepsPerUnit),
-                                       Nudged(p.originZ, stepsZ, stepsPerUnit));
-    });
+    MoveFromOrigins(*frame, selected, view.plane, stepsX, stepsZ, PixelsPerUnit(view));
 }
 
 float Nudged(float origin, int32_t steps, double stepsPerUnit) {
@@ -116,17 +132,13 @@ float Nudged(float origin, int32_t steps, double stepsPerUnit) {
 }
 
 void NudgeSelected(Document& document, const Selection& selected, int32_t stepsX, int32_t stepsZ,
-                   int32_t zoomStep) {
+                   int32_t zoomStep, Plane plane) {
     Frame* frame = ShownFrame(document);
     if (!frame)
         return;
     ViewState zoomed;
     zoomed.zoomStep = zoomStep;
-    const double stepsPerUnit = PixelsPerUnit(zoomed); // 25 at 100 %
-    MoveSelected(*frame, selected, [&](const threeval& p) {
-        return std::pair<float, float>(Nudged(p.originX, stepsX, stepsPerUnit),
-                                       Nudged(p.originZ, stepsZ, stepsPerUnit));
-    });
+    MoveFromOrigins(*frame, selected, plane, stepsX, stepsZ, PixelsPerUnit(zoomed)); // 25 at 100 %
 }
 
 bool BoxStarted(ScreenPoint press, int32_t X, int32_t Y) {
@@ -163,23 +175,32 @@ void RotateSelected(Document& document, const ViewState& view, const Selection& 
     // move a point by one unit in the last place.
     if (!frame || degrees == 0)
         return;
-    const auto [cx, cz] = ScreenToPlane(centre.X, centre.Y, view);
+    // The turn goes from the across direction toward screen-up, which in the
+    // top view is -y; negating is exact, so the side view's arithmetic is
+    // the same in every plane.
+    const Plane plane = view.plane;
+    const int across = AcrossAxis(plane), up = UpAxis(plane);
+    const bool flipped = UpSign(plane) < 0;
+    const auto [cx, cu] = ScreenToPlane(centre.X, centre.Y, view);
+    const float cz = flipped ? -cu : cu;
     const float theta = static_cast<float>(static_cast<double>(degrees) * std::numbers::pi / 180.0);
     const double c = std::cos(static_cast<double>(theta));
     const double s = std::sin(static_cast<double>(theta));
     // Each intermediate is stored as single precision, in this order; separate
     // statements keep the compiler from fusing the products into the sums.
-    MoveSelected(*frame, selected, [&](const threeval& p) {
-        const float dx = static_cast<float>(static_cast<double>(p.x) - cx);
-        const float dz = static_cast<float>(static_cast<double>(p.z) - cz);
+    MoveSelected(*frame, selected, plane, [&](const threeval& p) {
+        const float pz = flipped ? -Coordinate(p, up) : Coordinate(p, up);
+        const float dx = static_cast<float>(static_cast<double>(Coordinate(p, across)) - cx);
+        const float dz = static_cast<float>(static_cast<double>(pz) - cz);
         const double cosDx = c * dx;
         const double sinDz = s * dz;
         const double sinDx = s * dx;
         const double cosDz = c * dz;
         const float turnedX = static_cast<float>(cosDx - sinDz);
         const float turnedZ = static_cast<float>(sinDx + cosDz);
+        const float newZ = static_cast<float>(static_cast<double>(turnedZ) + cz);
         return std::pair<float, float>(static_cast<float>(static_cast<double>(turnedX) + cx),
-                                       static_cast<float>(static_cast<double>(turnedZ) + cz));
+                                       flipped ? 0.0f - newZ : newZ); // y = 0, not -0
     });
 }
 
@@ -193,6 +214,37 @@ void RefreshDragOrigins(Document& document, const Selection& selected, bool with
             p.originY = p.y;
         p.originZ = p.z;
     });
+}
+
+void RefreshDragOrigins(Document& document, const Selection& selected, Plane plane) {
+    Frame* frame = ShownFrame(document);
+    if (!frame)
+        return;
+    const int across = AcrossAxis(plane), up = UpAxis(plane);
+    ForEachSelected(*frame, selected, [&](threeval& p) {
+        Origin(p, across) = Coordinate(p, across);
+        Origin(p, up) = Coordinate(p, up);
+    });
+}
+
+std::vector<int32_t> PointsUnderInOrder(const Document& document, const ViewState& view, int32_t X,
+                                        int32_t Y) {
+    // Squares are drawn in index order, so the highest index lies on top.
+    const std::vector<bool> hits = PointsUnder(document, view, X, Y);
+    std::vector<int32_t> order;
+    for (size_t i = hits.size(); i-- > 0;)
+        if (hits[i])
+            order.push_back(static_cast<int32_t>(i));
+    return order;
+}
+
+int32_t NextPointUnder(const std::vector<int32_t>& order, int32_t current) {
+    if (order.empty())
+        return -1;
+    const auto at = std::find(order.begin(), order.end(), current);
+    if (at == order.end() || at + 1 == order.end())
+        return order.front();
+    return *(at + 1);
 }
 
 } // namespace qfa

@@ -39,8 +39,9 @@ std::string OtherSide(std::string_view name) {
 }
 
 bool AllFinite(const Frame& frame) {
-    return std::all_of(frame.begin(), frame.end(),
-                       [](const threeval& p) { return std::isfinite(p.x) && std::isfinite(p.z); });
+    return std::all_of(frame.begin(), frame.end(), [](const threeval& p) {
+        return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+    });
 }
 
 } // namespace
@@ -108,34 +109,40 @@ Frame FigureMoved(const Frame& atPress, const BoneGraph& graph, Plane plane, Scr
 }
 
 Frame LimbDragged(const Frame& atPress, const BoneGraph& graph, int32_t point, ScreenPoint press,
-                  int32_t X, int32_t Y, int32_t zoomStep) {
+                  int32_t X, int32_t Y, int32_t zoomStep, Plane plane) {
     const LimbDragKind kind = LimbDragKindOf(graph, point);
     if (kind == LimbDragKind::Ordinary || graph.figureRoot.size() != atPress.size())
         return atPress;
-    // x is mirrored in the view and z points up.
+    // The across coordinate is mirrored in the view; up points up the screen,
+    // except y in the top view, which points down it.
     ViewState zoomed;
     zoomed.zoomStep = zoomStep;
     const double unitsPerPixel = UnitsPerPixel(zoomed); // 0.04 at 100 %
     const double travelX = static_cast<double>(int64_t{press.X} - X) * unitsPerPixel;
-    const double travelZ = static_cast<double>(int64_t{press.Y} - Y) * unitsPerPixel;
+    const double travelZ =
+        static_cast<double>(int64_t{press.Y} - Y) * unitsPerPixel * UpSign(plane);
     if (travelX == 0 && travelZ == 0)
         return atPress;
 
     if (kind == LimbDragKind::MoveFigure)
-        return FigureMoved(atPress, graph, Plane::Side, press, X, Y, zoomStep);
+        return FigureMoved(atPress, graph, plane, press, X, Y, zoomStep);
     Frame result = atPress;
 
+    // In the plane's (across, up) coordinates; the depth is never read or
+    // written.
+    const int across = AcrossAxis(plane), up = UpAxis(plane);
     const threeval& pivot = atPress[static_cast<size_t>(graph.parent[static_cast<size_t>(point)])];
     const threeval& grabbed = atPress[static_cast<size_t>(point)];
+    const double pivotX = Coordinate(pivot, across), pivotZ = Coordinate(pivot, up);
     // From the parent: the point's direction (ux, uz) and the target's (vx, vz).
-    const double ux = static_cast<double>(grabbed.x) - pivot.x;
-    const double uz = static_cast<double>(grabbed.z) - pivot.z;
+    const double ux = static_cast<double>(Coordinate(grabbed, across)) - pivotX;
+    const double uz = static_cast<double>(Coordinate(grabbed, up)) - pivotZ;
     const double vx = ux + travelX;
     const double vz = uz + travelZ;
     const double lengths = std::hypot(ux, uz) * std::hypot(vx, vz);
     if (!(lengths > 0) || !std::isfinite(lengths))
         return atPress; // no direction to follow
-    // The turn from u to v, from +x towards +z, as a unit vector.
+    // The turn from u to v, from +across towards +up, as a unit vector.
     double c = (ux * vx + uz * vz) / lengths;
     double s = (ux * vz - uz * vx) / lengths;
     const double norm = std::hypot(c, s);
@@ -143,12 +150,12 @@ Frame LimbDragged(const Frame& atPress, const BoneGraph& graph, int32_t point, S
     s /= norm;
     for (const int32_t v : PointsBeyond(graph, point)) {
         threeval& q = result[static_cast<size_t>(v)];
-        const double dx = static_cast<double>(q.x) - pivot.x;
-        const double dz = static_cast<double>(q.z) - pivot.z;
+        const double dx = static_cast<double>(Coordinate(q, across)) - pivotX;
+        const double dz = static_cast<double>(Coordinate(q, up)) - pivotZ;
         const double turnedX = c * dx - s * dz;
         const double turnedZ = s * dx + c * dz;
-        q.x = static_cast<float>(pivot.x + turnedX);
-        q.z = static_cast<float>(pivot.z + turnedZ);
+        Coordinate(q, across) = static_cast<float>(pivotX + turnedX);
+        Coordinate(q, up) = static_cast<float>(pivotZ + turnedZ);
     }
     return AllFinite(result) ? result : atPress;
 }

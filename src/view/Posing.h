@@ -55,21 +55,24 @@ Frame FigureMoved(const Frame& atPress, const BoneGraph& graph, Plane plane, Scr
 // cursor at (X, Y). `atPress` is the frame as it was at the press: every move
 // of the gesture starts again from it, so rounding never builds up.
 //
-// The travel is the cursor's travel in pixels at the view's model units a
-// pixel at the zoom `zoomStep` (0.04 at 100 %), a move to the right lowering x and a move down
-// lowering z, as the ordinary drag moves a point; but nothing snaps to the pixel grid: a snap would
-// change the bones' lengths. Pan offsets do not matter.
+// Everything happens in the view's `plane`, on its two coordinates. The
+// travel is the cursor's travel in pixels at the view's model units a pixel at
+// the zoom `zoomStep` (0.04 at 100 %), a move to the right lowering the across
+// coordinate and a move down lowering z (raising y in the top view), as the
+// ordinary drag moves a point; but nothing snaps to the pixel grid: a snap
+// would change the bones' lengths. Pan offsets do not matter.
 // - Turn: the point's target is its position plus the travel. The point and the
 //   points beyond it (PointsBeyond) turn in the view plane about the parent,
 //   by the angle from the point's direction to the target's direction, seen
-//   from the parent. Every bone keeps its length up to float rounding.
-// - MoveFigure: the root's whole figure moves by the travel (FigureMoved in
-//   the side view).
+//   from the parent. Every bone keeps its length in the plane up to float
+//   rounding.
+// - MoveFigure: the root's whole figure moves by the travel (FigureMoved).
 // - Ordinary: `atPress` unchanged; the caller drags as usual.
-// y never changes. A gesture with no travel, a target on the parent, or a
-// result that is not finite leaves `atPress` as it is.
+// The depth coordinate (y in the side view) never changes. A gesture with no
+// travel, a target on the parent, or a result that is not finite leaves
+// `atPress` as it is.
 Frame LimbDragged(const Frame& atPress, const BoneGraph& graph, int32_t point, ScreenPoint press,
-                  int32_t X, int32_t Y, int32_t zoomStep = 0);
+                  int32_t X, int32_t Y, int32_t zoomStep = 0, Plane plane = Plane::Side);
 
 // Mirrors the selected points of the frame (every point when none is
 // selected) left to right in the view: x becomes 2c - x, c the middle of

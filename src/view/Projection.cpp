@@ -29,6 +29,18 @@ int64_t Truncate(double value) {
     return static_cast<int64_t>(value);
 }
 
+// The origin's distance in pixels from the right and from the bottom edge.
+int64_t OriginFromRight(const ViewState& view) {
+    if (view.plane == Plane::Front)
+        return int64_t{view.width} - view.width / 2;
+    return static_cast<int64_t>(kOriginFromRight);
+}
+int64_t OriginFromBottom(const ViewState& view) {
+    if (view.plane == Plane::Top)
+        return int64_t{view.height} - view.height / 2;
+    return static_cast<int64_t>(kOriginFromBottom);
+}
+
 int32_t Clamp(int64_t pixel) {
     return static_cast<int32_t>(std::clamp(pixel, -kFar, kFar));
 }
@@ -101,17 +113,21 @@ ScreenPoint PlaneToScreen(float a, float b, const ViewState& view) {
         b = 0;
     // Separate statements so that no multiply-add is fused: 25 * x is exact in
     // double and the sum rounds once, the same on every compiler.
+    // The up coordinate as it grows upward on screen: -y in the top view
+    // (negation is exact).
+    const float up = UpSign(view.plane) < 0 ? -b : b;
     const double scale = PixelsPerUnit(view);
     const double scaledX = scale * a;
-    const double scaledZ = scale * b;
-    const int64_t px = Truncate(scaledX + static_cast<double>(kOriginFromRight));
-    const int64_t pz = Truncate(scaledZ + static_cast<double>(kOriginFromBottom));
+    const double scaledZ = scale * up;
+    const int64_t px = Truncate(scaledX + static_cast<double>(OriginFromRight(view)));
+    const int64_t pz = Truncate(scaledZ + static_cast<double>(OriginFromBottom(view)));
     return {Clamp(int64_t{view.width} - px + view.viewOffsetX),
             Clamp(int64_t{view.height} - pz - view.viewOffsetY)};
 }
 
 ScreenPoint PointToScreen(const threeval& point, const ViewState& view) {
-    return PlaneToScreen(point.x, point.z, view);
+    return PlaneToScreen(Coordinate(point, AcrossAxis(view.plane)),
+                         Coordinate(point, UpAxis(view.plane)), view);
 }
 
 ScreenPoint FramePointToScreen(const Document& document, const ViewState& view, int index) {
@@ -123,8 +139,12 @@ ScreenPoint FramePointToScreen(const Document& document, const ViewState& view, 
 
 std::pair<float, float> ScreenToPlane(int32_t sx, int32_t sy, const ViewState& view) {
     const double unitsPerPixel = UnitsPerPixel(view);
-    return {Unscaled(int64_t{view.width} - sx + view.viewOffsetX - 120, unitsPerPixel),
-            Unscaled(int64_t{view.height} - sy - view.viewOffsetY - 40, unitsPerPixel)};
+    const float across = Unscaled(
+        int64_t{view.width} - sx + view.viewOffsetX - OriginFromRight(view), unitsPerPixel);
+    const float up = Unscaled(int64_t{view.height} - sy - view.viewOffsetY - OriginFromBottom(view),
+                              unitsPerPixel);
+    // 0 - up rather than -up: the middle row reads y = 0, not -0.
+    return {across, UpSign(view.plane) < 0 ? 0.0f - up : up};
 }
 
 const Frame& ShownFrame(const Document& document) {

@@ -1,8 +1,13 @@
 #pragma once
-// The mapping between the model's x-z plane and view pixels: 25 pixels a model
-// unit at 100 % (25 * f at zoom f), x mirrored (a larger x lies further left),
-// z upwards, the origin 120 pixels left of the right edge and 40 above the
-// bottom edge at every zoom, plus the pan.
+// The mapping between the view's plane and view pixels: 25 pixels a model unit
+// at 100 % (25 * f at zoom f), the across coordinate mirrored (a larger value
+// lies further left), the up coordinate upwards (y in the top view downwards),
+// plus the pan. The origin, at every zoom:
+//   side:  120 pixels left of the right edge, 40 above the bottom edge;
+//   front: the horizontal middle (width / 2), 40 above the bottom edge;
+//   top:   120 pixels left of the right edge, the vertical middle (height / 2).
+// The pixel is the truncation toward zero of the distance from the right and
+// bottom edges, the same rule in every plane.
 
 #include "document/Document.h"
 #include "view/ViewState.h"
@@ -21,14 +26,15 @@ double ZoomFactor(int32_t step);
 double PixelsPerUnit(const ViewState& view);
 double UnitsPerPixel(const ViewState& view);
 
-// View pixel of the model position x = a, z = b (truncated toward zero).
+// View pixel of the plane's across coordinate a and up coordinate b: side
+// (x, z), front (y, z), top (x, y). Truncated toward zero.
 ScreenPoint PlaneToScreen(float a, float b, const ViewState& view);
 
 // View pixel of point `index` of frame currentFrame. The index must exist
 // (ListIndexError otherwise).
 ScreenPoint FramePointToScreen(const Document& document, const ViewState& view, int index);
 
-// View pixel of one point record (its x and z).
+// View pixel of one point record (the plane's two coordinates).
 ScreenPoint PointToScreen(const threeval& point, const ViewState& view);
 
 // The points of frame currentFrame, or no points (nullptr for the writable
@@ -37,7 +43,8 @@ ScreenPoint PointToScreen(const threeval& point, const ViewState& view);
 const Frame& ShownFrame(const Document& document);
 Frame* ShownFrame(Document& document);
 
-// Model position (x, z) under a view pixel, in single precision, not snapped.
+// The plane's (across, up) coordinates under a view pixel, in single
+// precision, not snapped.
 std::pair<float, float> ScreenToPlane(int32_t sx, int32_t sy, const ViewState& view);
 
 } // namespace qfa

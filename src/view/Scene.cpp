@@ -125,9 +125,12 @@ void PaintScene(ViewState& view, const Document& document, const GestureState& g
         DrawPointSquare(canvas, PointToScreen(frame[i], view), ratio, fill);
     }
 
-    // The ground (model height 0), over the points.
-    const int32_t groundY = OnPicture(PlaneToScreen(0, 0, view), ratio).Y;
-    DrawLine(canvas, 0, groundY, canvas.width, groundY, clBlue);
+    // The ground (model height 0), over the points, in the views that show
+    // height; seen from above it would cover the whole view.
+    if (UpAxis(view.plane) == 2) {
+        const int32_t groundY = OnPicture(PlaneToScreen(0, 0, view), ratio).Y;
+        DrawLine(canvas, 0, groundY, canvas.width, groundY, clBlue);
+    }
 
     // The turning centre stays marked until a press with another button.
     if (gesture.rotateMode) {

@@ -29,6 +29,9 @@ inline constexpr int kMaxOnionFrames = 3;
 // index 16, green from 16, yellow when selected), the blue ground line over them and, while
 // gesture.rotateMode, the magenta cross at gesture.pressPoint.
 //
+// Everything is drawn in the view's plane (view.plane). The ground line lies
+// at z = 0 in the side and front views; the top view has none.
+//
 // With `onion`, the previous frame's bones and squares are drawn first, in
 // light grey outlines and all, right after the background: a ghost to pose the
 // current frame against. Frame 1 has no previous frame and shows none.

@@ -3,6 +3,7 @@
 // each, owned by the main window's module state.
 
 #include "view/Canvas.h"
+#include "view/Plane.h"
 
 #include <cstdint>
 
@@ -20,6 +21,8 @@ inline constexpr int32_t kMaxZoomStep = 16;
 inline constexpr int32_t kMaxPixelRatio = 4;
 
 struct ViewState {
+    // The two coordinates the view shows: side (x, z) unless set.
+    Plane plane = Plane::Side;
     // Pan of the view in pixels: a larger viewOffsetX moves the figure right, a
     // larger viewOffsetY moves it up. Every load sets both to 0.
     int32_t viewOffsetX = 0;

@@ -48,14 +48,15 @@ std::vector<int32_t> ZoomPercents() {
 
 namespace {
 
-// Zooms to `step` and pans so that the model point (x, z) is drawn on `pixel`.
-bool ZoomKeeping(ViewState& view, int32_t step, ScreenPoint pixel, float x, float z) {
+// Zooms to `step` and pans so that the model point (a, b), the plane's across
+// and up coordinates, is drawn on `pixel`.
+bool ZoomKeeping(ViewState& view, int32_t step, ScreenPoint pixel, float a, float b) {
     const int32_t to = std::clamp(step, kMinZoomStep, kMaxZoomStep);
     if (to == view.zoomStep)
         return false;
     view.zoomStep = to;
     // The pan moves the picture pixel for pixel, so the difference is the pan.
-    const ScreenPoint now = PlaneToScreen(x, z, view);
+    const ScreenPoint now = PlaneToScreen(a, b, view);
     view.viewOffsetX = PanValue(int64_t{view.viewOffsetX} + pixel.X - now.X);
     view.viewOffsetY = PanValue(int64_t{view.viewOffsetY} + now.Y - pixel.Y);
     return true;
@@ -64,18 +65,18 @@ bool ZoomKeeping(ViewState& view, int32_t step, ScreenPoint pixel, float x, floa
 } // namespace
 
 bool ZoomAbout(ViewState& view, int32_t step, ScreenPoint about) {
-    const auto [x, z] = ScreenToPlane(about.X, about.Y, view);
-    return ZoomKeeping(view, step, about, x, z);
+    const auto [a, b] = ScreenToPlane(about.X, about.Y, view);
+    return ZoomKeeping(view, step, about, a, b);
 }
 
 bool ZoomAbout(ViewState& view, int32_t step, ScreenPoint about, ZoomAnchor& anchor) {
     const bool holds = anchor.valid && anchor.pixel == about && anchor.zoomStep == view.zoomStep &&
                        anchor.viewOffsetX == view.viewOffsetX &&
                        anchor.viewOffsetY == view.viewOffsetY && anchor.width == view.width &&
-                       anchor.height == view.height;
+                       anchor.height == view.height && anchor.plane == view.plane;
     if (!holds) {
-        const auto [x, z] = ScreenToPlane(about.X, about.Y, view);
-        anchor = ZoomAnchor{true, about, x, z};
+        const auto [a, b] = ScreenToPlane(about.X, about.Y, view);
+        anchor = ZoomAnchor{true, about, a, b};
     }
     const bool changed = ZoomKeeping(view, step, about, anchor.x, anchor.z);
     anchor.zoomStep = view.zoomStep;
@@ -83,6 +84,7 @@ bool ZoomAbout(ViewState& view, int32_t step, ScreenPoint about, ZoomAnchor& anc
     anchor.viewOffsetY = view.viewOffsetY;
     anchor.width = view.width;
     anchor.height = view.height;
+    anchor.plane = view.plane;
     return changed;
 }
 
@@ -96,39 +98,59 @@ void ResetZoom(ViewState& view) {
     view.viewOffsetY = 0;
 }
 
-bool FitView(const Document& document, ViewState& view) {
-    // The pixel of a point only grows with its coordinate (truncation keeps
-    // the order), so the points at the model's extremes are the ones at the
-    // picture's extremes, at every step: one pass over the frames, however
-    // many there are.
-    float minX = std::numeric_limits<float>::infinity();
-    float maxX = -minX, minZ = minX, maxZ = -minX;
+namespace {
+
+// The least and greatest of the plane's two coordinates over some points
+// (NaN counted as 0, as the mappings draw it).
+struct Bounds {
+    float minA = std::numeric_limits<float>::infinity();
+    float maxA = -std::numeric_limits<float>::infinity();
+    float minB = minA, maxB = maxA;
     bool any = false;
+
+    void add(const threeval& p, Plane plane) {
+        const float a = Drawn(Coordinate(p, AcrossAxis(plane)));
+        const float b = Drawn(Coordinate(p, UpAxis(plane)));
+        minA = std::min(minA, a);
+        maxA = std::max(maxA, a);
+        minB = std::min(minB, b);
+        maxB = std::max(maxB, b);
+        any = true;
+    }
+};
+
+// Squares cover X - 3 .. X + 2 and Y - 3 .. Y + 2 of their pixel (X, Y).
+struct Extent {
+    int64_t left, top, right, bottom; // pixels, all included
+};
+
+// The pixel of a point only grows or shrinks with each coordinate (truncation
+// keeps the order), so the points at the model's extremes are the ones at the
+// picture's extremes, whichever way the plane draws them.
+Extent ExtentOf(const Bounds& bounds, const ViewState& view) {
+    const ScreenPoint p = PlaneToScreen(bounds.maxA, bounds.maxB, view);
+    const ScreenPoint q = PlaneToScreen(bounds.minA, bounds.minB, view);
+    return Extent{int64_t{std::min(p.X, q.X)} - 3, int64_t{std::min(p.Y, q.Y)} - 3,
+                  int64_t{std::max(p.X, q.X)} + 2, int64_t{std::max(p.Y, q.Y)} + 2};
+}
+
+} // namespace
+
+bool FitView(const Document& document, ViewState& view) {
+    // One pass over the frames, however many there are.
+    Bounds bounds;
     for (const Frame& frame : document.frames)
-        for (const threeval& p : frame) {
-            const float x = Drawn(p.x);
-            const float z = Drawn(p.z);
-            minX = std::min(minX, x);
-            maxX = std::max(maxX, x);
-            minZ = std::min(minZ, z);
-            maxZ = std::max(maxZ, z);
-            any = true;
-        }
-    if (!any)
+        for (const threeval& p : frame)
+            bounds.add(p, view.plane);
+    if (!bounds.any)
         return false;
 
-    // Squares cover X - 3 .. X + 2 and Y - 3 .. Y + 2 of their pixel (X, Y).
-    struct Extent {
-        int64_t left, top, right, bottom; // pixels, all included, with the pan at 0
-    };
     const auto extentAt = [&](int32_t step) {
         ViewState at = view;
         at.zoomStep = step;
         at.viewOffsetX = 0;
         at.viewOffsetY = 0;
-        const ScreenPoint a = PlaneToScreen(maxX, maxZ, at); // left and top
-        const ScreenPoint b = PlaneToScreen(minX, minZ, at); // right and bottom
-        return Extent{int64_t{a.X} - 3, int64_t{a.Y} - 3, int64_t{b.X} + 2, int64_t{b.Y} + 2};
+        return ExtentOf(bounds, at); // with the pan at 0
     };
     const int64_t roomX = int64_t{view.width} - 2 * kFitMargin;
     const int64_t roomY = int64_t{view.height} - 2 * kFitMargin;
@@ -153,29 +175,18 @@ bool FitView(const Document& document, ViewState& view) {
 bool CentreFrameAfterLoad(const Frame& frame, ViewState& view) {
     if (view.zoomStep == 0 || frame.empty())
         return false;
-    // As in FitView: the model's extremes are the picture's extremes.
-    float minX = std::numeric_limits<float>::infinity();
-    float maxX = -minX, minZ = minX, maxZ = -minX;
-    for (const threeval& p : frame) {
-        const float x = Drawn(p.x);
-        const float z = Drawn(p.z);
-        minX = std::min(minX, x);
-        maxX = std::max(maxX, x);
-        minZ = std::min(minZ, z);
-        maxZ = std::max(maxZ, z);
-    }
+    Bounds bounds;
+    for (const threeval& p : frame)
+        bounds.add(p, view.plane);
     // The squares' pixels, all included, at the view's pan.
-    const ScreenPoint a = PlaneToScreen(maxX, maxZ, view); // left and top
-    const ScreenPoint b = PlaneToScreen(minX, minZ, view); // right and bottom
-    const int64_t left = int64_t{a.X} - 3, top = int64_t{a.Y} - 3;
-    const int64_t right = int64_t{b.X} + 2, bottom = int64_t{b.Y} + 2;
-    if (left >= 0 && top >= 0 && right < view.width && bottom < view.height)
+    const Extent e = ExtentOf(bounds, view);
+    if (e.left >= 0 && e.top >= 0 && e.right < view.width && e.bottom < view.height)
         return false;
     // The first pixel of the centred squares; a larger pan moves right and up.
-    const int64_t toLeft = (int64_t{view.width} - (right - left + 1)) / 2;
-    const int64_t toTop = (int64_t{view.height} - (bottom - top + 1)) / 2;
-    view.viewOffsetX = PanValue(int64_t{view.viewOffsetX} + toLeft - left);
-    view.viewOffsetY = PanValue(int64_t{view.viewOffsetY} + top - toTop);
+    const int64_t toLeft = (int64_t{view.width} - (e.right - e.left + 1)) / 2;
+    const int64_t toTop = (int64_t{view.height} - (e.bottom - e.top + 1)) / 2;
+    view.viewOffsetX = PanValue(int64_t{view.viewOffsetX} + toLeft - e.left);
+    view.viewOffsetY = PanValue(int64_t{view.viewOffsetY} + e.top - toTop);
     return true;
 }
 

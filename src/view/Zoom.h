@@ -1,7 +1,7 @@
 #pragma once
 // Zooming the view: steps of 2^(1/4) from 25 % to 1600 %, about a view pixel
 // (the model point under it stays there), back to 100 %, and fitting every
-// point of every frame into the view.
+// point of every frame into the view. All in the view's plane.
 
 #include "document/Document.h"
 #include "view/ViewState.h"
@@ -38,9 +38,12 @@ bool ZoomAbout(ViewState& view, int32_t step, ScreenPoint about);
 struct ZoomAnchor {
     bool valid = false;
     ScreenPoint pixel;
-    float x = 0, z = 0; // the model point
+    // The model point: the plane's across and up coordinates (x and z in the
+    // side view).
+    float x = 0, z = 0;
     // The view as the last zoom of the run left it.
     int32_t zoomStep = 0, viewOffsetX = 0, viewOffsetY = 0, width = 0, height = 0;
+    Plane plane = Plane::Side;
 };
 
 // ZoomAbout, within a run: the anchor's point when the anchor still holds,
@@ -54,9 +57,9 @@ ScreenPoint ViewCentre(const ViewState& view);
 void ResetZoom(ViewState& view);
 
 // The largest step at which every point of every frame, with its 6 x 6
-// square, lies inside the view with kFitMargin pixels to spare on each side,
-// and the pan that centres them; kMinZoomStep when even that is too large.
-// False (nothing changes) when the document has no points.
+// square, as the view's plane draws it, lies inside the view with kFitMargin pixels to spare on
+// each side, and the pan that centres them; kMinZoomStep when even that is too large. False
+// (nothing changes) when the document has no points.
 inline constexpr int32_t kFitMargin = 10;
 bool FitView(const Document& document, ViewState& view);
 

@@ -515,5 +515,181 @@ TEST(Gestures, DragAfterRotationStartsFromTheRotatedPositions) {
     EXPECT_EQ(d.frames[0][0].z, 1);
 }
 
+// The planes: an edit in a view changes exactly that view's two coordinates,
+// and the third (the depth) stays bit for bit.
+
+ViewState InPlane(Plane plane) {
+    ViewState view = View();
+    view.plane = plane;
+    return view;
+}
+
+uint32_t Bits(float v) {
+    return std::bit_cast<uint32_t>(v);
+}
+
+// x 1, y -1, z 2, with a depth value in each plane that no edit may touch;
+// the drag origins set as a press sets them.
+Document PlanePoint() {
+    Document d = OneFrame({At(1, 2, -1)});
+    RefreshDragOrigins(d, {true}, true);
+    return d;
+}
+
+struct PlaneEdit {
+    Plane plane;
+    float x, y, z;
+};
+
+void ExpectPoint(const threeval& p, const PlaneEdit& want, const threeval& before) {
+    const int depth = DepthAxis(want.plane);
+    const float values[3] = {want.x, want.y, want.z};
+    for (int axis = 0; axis < 3; ++axis) {
+        if (axis == depth)
+            EXPECT_EQ(Bits(Coordinate(p, axis)), Bits(Coordinate(before, axis)))
+                << static_cast<int>(want.plane) << " depth " << axis;
+        else
+            EXPECT_NEAR(Coordinate(p, axis), values[axis], 1e-6)
+                << static_cast<int>(want.plane) << " axis " << axis;
+    }
+}
+
+TEST(Planes, ADragMovesThePlanesTwoCoordinatesWithTheMouse) {
+    // A unit right and a unit up (25 pixels at 100 %): the across coordinate
+    // shrinks (it grows to the left) and the point goes up the screen, which
+    // in the top view is a smaller y.
+    struct Case {
+        float across, up;
+        PlaneEdit want;
+    } cases[] = {
+        {1, 2, {Plane::Side, 0, 0, 3}},
+        {-1, 2, {Plane::Front, 0, -2, 3}},
+        {1, -1, {Plane::Top, 0, -2, 0}},
+    };
+    for (const Case& c : cases) {
+        threeval p = At(0.123456789f, 0.123456789f, 0.123456789f); // off the grid
+        Coordinate(p, AcrossAxis(c.want.plane)) = c.across;
+        Coordinate(p, UpAxis(c.want.plane)) = c.up;
+        Document d = OneFrame({p});
+        RefreshDragOrigins(d, {true}, true);
+        const threeval before = d.frames[0][0];
+        const ViewState view = InPlane(c.want.plane);
+        const ScreenPoint at = PointToScreen(before, view);
+        DragSelected(d, view, {true}, at, at.X + 25, at.Y - 25);
+        ExpectPoint(d.frames[0][0], c.want, before);
+        // The square follows the mouse.
+        EXPECT_EQ(PointToScreen(d.frames[0][0], view), (ScreenPoint{at.X + 25, at.Y - 25}))
+            << static_cast<int>(c.want.plane);
+        // Back at the press: every coordinate bit for bit.
+        DragSelected(d, view, {true}, at, at.X, at.Y);
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_EQ(Bits(Coordinate(d.frames[0][0], axis)), Bits(Coordinate(before, axis)));
+    }
+}
+
+TEST(Planes, ANudgeAndATurnChangeThePlanesTwoCoordinatesOnly) {
+    // One step right and one up: stepsX -1 (across to the right), stepsZ +1
+    // (up the screen; -y in the top view).
+    const PlaneEdit nudged[] = {
+        {Plane::Side, 0.96f, -1, 2.04f},
+        {Plane::Front, 1, -1.04f, 2.04f},
+        {Plane::Top, 0.96f, -1.04f, 2},
+    };
+    for (const PlaneEdit& c : nudged) {
+        Document d = PlanePoint();
+        const threeval before = d.frames[0][0];
+        NudgeSelected(d, {true}, -1, 1, 0, c.plane);
+        ExpectPoint(d.frames[0][0], c, before);
+    }
+    // A quarter turn about the origin's pixel (a move 90 pixels right) takes
+    // a point one unit left of it to one unit above it on screen, clockwise in
+    // every view.
+    const PlaneEdit turned[] = {
+        {Plane::Side, 0, 0.7f, 1},
+        {Plane::Front, 0.7f, 0, 1},
+        {Plane::Top, 0, -1, 0.7f},
+    };
+    for (const PlaneEdit& c : turned) {
+        const ViewState view = InPlane(c.plane);
+        threeval p = At(0.7f, 0.7f, 0.7f);
+        Coordinate(p, AcrossAxis(c.plane)) = 1;
+        Coordinate(p, UpAxis(c.plane)) = 0;
+        Document d = OneFrame({p});
+        const ScreenPoint centre = PlaneToScreen(0, 0, view);
+        const ScreenPoint left = PointToScreen(p, view);
+        RotateSelected(d, view, {true}, centre, 90);
+        ExpectPoint(d.frames[0][0], c, p);
+        const ScreenPoint now = PointToScreen(d.frames[0][0], view);
+        EXPECT_NEAR(now.X, centre.X, 1) << static_cast<int>(c.plane);
+        EXPECT_EQ(now.Y, centre.Y - (centre.X - left.X)) << static_cast<int>(c.plane);
+    }
+}
+
+TEST(Planes, TheReleaseRefreshesThePlanesTwoOrigins) {
+    struct Case {
+        Plane plane;
+        float originX, originY, originZ;
+    } cases[] = {
+        {Plane::Side, 1, -9, 2},
+        {Plane::Front, -9, 3, 2},
+        {Plane::Top, 1, 3, -9},
+    };
+    for (const Case& c : cases) {
+        Document d = OneFrame({At(1, 2, 3)});
+        threeval& p = d.frames[0][0];
+        p.originX = p.originY = p.originZ = -9;
+        RefreshDragOrigins(d, {true}, c.plane);
+        EXPECT_EQ(p.originX, c.originX);
+        EXPECT_EQ(p.originY, c.originY);
+        EXPECT_EQ(p.originZ, c.originZ);
+    }
+}
+
+TEST(Planes, PickingAndTheBoxSeeThePlanesCoordinates) {
+    // The left and right shoulder: the same x and z, y 0.28 and -0.28. One
+    // square in the side view, two in the front and top views.
+    const Document d = OneFrame({At(0.2f, 1.4f, 0.28f), At(0.2f, 1.4f, -0.28f)});
+    struct Case {
+        Plane plane;
+        std::vector<bool> underLeft, inBox;
+    } cases[] = {
+        {Plane::Side, {true, true}, {true, true}},
+        {Plane::Front, {true, false}, {true, false}},
+        {Plane::Top, {true, false}, {true, false}},
+    };
+    for (const Case& c : cases) {
+        const ViewState view = InPlane(c.plane);
+        const ScreenPoint left = PointToScreen(d.frames[0][0], view);
+        EXPECT_EQ(PointsUnder(d, view, left.X, left.Y), c.underLeft) << static_cast<int>(c.plane);
+        EXPECT_EQ(PointsInBox(d, view, {left.X - 1, left.Y - 1}, {left.X + 1, left.Y + 1}), c.inBox)
+            << static_cast<int>(c.plane);
+    }
+}
+
+TEST(PointsUnderInOrder, PicksTheSquareOnTopFirstAndCyclesDown) {
+    // In the front view points 0, 1 and 3 share a pixel (the same y and z),
+    // point 2 lies elsewhere; in the side view 0 and 2 share one.
+    const Document d =
+        OneFrame({At(0, 1, 0.28f), At(0.5f, 1, 0.28f), At(0, 1, -0.28f), At(2, 1, 0.28f)});
+    const ViewState front = InPlane(Plane::Front);
+    const ScreenPoint at = PointToScreen(d.frames[0][0], front);
+    const std::vector<int32_t> order = PointsUnderInOrder(d, front, at.X, at.Y);
+    ASSERT_EQ(order, (std::vector<int32_t>{3, 1, 0})); // drawn in index order: 3 on top
+    const ScreenPoint side = PointToScreen(d.frames[0][0], View());
+    EXPECT_EQ(PointsUnderInOrder(d, View(), side.X, side.Y), (std::vector<int32_t>{2, 0}));
+    EXPECT_TRUE(PointsUnderInOrder(d, front, 0, 0).empty());
+
+    struct Case {
+        std::vector<int32_t> order;
+        int32_t current, next;
+    } cases[] = {
+        {order, 3, 1}, {order, 1, 0},  {order, 0, 3}, // cycling
+        {order, 2, 3}, {order, -1, 3},                // not among them: the top one
+        {{5}, 5, 5},   {{}, 4, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NextPointUnder(c.order, c.current), c.next) << c.current;
+}
+
 } // namespace
 } // namespace qfa

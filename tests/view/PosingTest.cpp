@@ -96,6 +96,51 @@ TEST(LimbDrag, TurnsTheLimbAboutItsParentTowardsTheCursor) {
     }
 }
 
+// The same turn in each plane: the chain along the plane's across axis, the
+// cursor up and left to straight above the parent on screen. The limb turns
+// in the plane's two coordinates only; the depth stays bit for bit.
+TEST(LimbDrag, TurnsAndMovesInTheViewsPlaneOnly) {
+    const BoneGraph g = MakeBoneGraph({1, 2, 2, 3}, 3);
+    for (const Plane plane : {Plane::Side, Plane::Front, Plane::Top}) {
+        const int across = AcrossAxis(plane), up = UpAxis(plane), depth = DepthAxis(plane);
+        Frame frame = {At(0.3f, 0.3f, 0.3f), At(0.3f, 0.3f, 0.3f), At(0.3f, 0.3f, 0.3f)};
+        const float depths[3] = {0.5f, 0.123456789f, -0.7f};
+        for (size_t v = 0; v < 3; ++v) {
+            Coordinate(frame[v], across) = static_cast<float>(v) - 1;
+            Coordinate(frame[v], up) = 0;
+            Coordinate(frame[v], depth) = depths[v];
+        }
+        ViewState view = View();
+        view.plane = plane;
+        const ScreenPoint press = PointToScreen(frame[2], view);
+        const ScreenPoint parent = PointToScreen(frame[1], view);
+        const int what = static_cast<int>(plane);
+
+        Frame f = LimbDragged(frame, g, 2, press, press.X + 25, press.Y - 25, 0, plane);
+        // Straight above the parent on screen: up 1, or y -1 seen from above.
+        EXPECT_NEAR(Coordinate(f[2], across), 0, 1e-7) << what;
+        EXPECT_NEAR(Coordinate(f[2], up), UpSign(plane), 1e-7) << what;
+        EXPECT_EQ(PointToScreen(f[2], view).X, parent.X) << what;
+        EXPECT_EQ(PointToScreen(f[2], view).Y, parent.Y - 25) << what;
+        EXPECT_TRUE(SameBits({f[0], f[1]}, {frame[0], frame[1]})) << what;
+        for (size_t v = 0; v < 3; ++v)
+            EXPECT_EQ(std::bit_cast<uint32_t>(Coordinate(f[v], depth)),
+                      std::bit_cast<uint32_t>(depths[v]))
+                << what << " point " << v;
+
+        // The root moves the whole figure in the plane: 25 pixels right and
+        // 25 down, a unit each way on screen.
+        f = LimbDragged(frame, g, 1, parent, parent.X + 25, parent.Y + 25, 0, plane);
+        for (size_t v = 0; v < 3; ++v) {
+            EXPECT_EQ(Coordinate(f[v], across), Coordinate(frame[v], across) - 1) << what;
+            EXPECT_EQ(Coordinate(f[v], up), Coordinate(frame[v], up) - UpSign(plane)) << what;
+            EXPECT_EQ(std::bit_cast<uint32_t>(Coordinate(f[v], depth)),
+                      std::bit_cast<uint32_t>(depths[v]))
+                << what;
+        }
+    }
+}
+
 TEST(LimbDrag, TheRootMovesItsWholeFigureAndNothingElse) {
     // Figure 0-1-2 (root 1) and a separate bone 3-4.
     const Frame frame = {At(-1, 2), At(0, 2), At(1, 2, 3), At(5, 0), At(6, 0)};

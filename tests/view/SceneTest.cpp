@@ -457,6 +457,59 @@ TEST(PaintScene, OnionSkinShowsUpToThreeFramesEachWayTheNextOnesInBlue) {
     EXPECT_EQ(paint({2, 2}).pixels[static_cast<size_t>(151 * c.width + 137)], clOnion);
 }
 
+// Each plane draws its two coordinates, with its own origin: a point at x 2,
+// y -1, z 1 and one at the origin, a bone between them, frame 1 a unit lower
+// (z) and a unit further right on screen in the front view (y) as the
+// onion's ghost.
+TEST(PaintScene, EachPlaneDrawsItsCoordinatesAndTheGroundOnlyWhereHeightShows) {
+    Document d;
+    d.frames = {{At(2, 0, -2), At(0, 0)}, {At(2, 1, -1), At(0, 0)}};
+    d.currentFrame = 1;
+    d.fileConstraints = {1, 2};
+    struct Case {
+        Plane plane;
+        ScreenPoint point, origin, ghost;
+        size_t blue; // the ground line's pixels
+    } cases[] = {
+        // Side: origin (137, 201), x to the left, z up.
+        {Plane::Side, {87, 176}, {137, 201}, {87, 201}, 257},
+        // Front: origin (128, 201), y to the left, z up.
+        {Plane::Front, {153, 176}, {128, 201}, {178, 201}, 257},
+        // Top: origin (137, 120), x to the left, y down.
+        {Plane::Top, {87, 95}, {137, 120}, {87, 70}, 0},
+    };
+    for (const Case& c : cases) {
+        Scene scene;
+        scene.view.plane = c.plane;
+        scene.selected = {false, true};
+        PaintScene(scene.view, d, scene.gesture, scene.selected, OnionSkin{1, 0});
+        const Canvas& pic = scene.view.sceneBitmap;
+        const int plane = static_cast<int>(c.plane);
+        // A red square round the point, a yellow one round the origin (the
+        // selected point 2), the ghost of frame 1 in grey.
+        EXPECT_EQ(Picture(pic, c.point.X - 3, c.point.Y - 3, 6, 6), "KKKKKK\n"
+                                                                    "KRRRRK\n"
+                                                                    "KRRRRK\n"
+                                                                    "KRRRRK\n"
+                                                                    "KRRRRK\n"
+                                                                    "KKKKKK\n")
+            << plane;
+        // One row up: in the side and front views the ground covers row 201.
+        EXPECT_EQ(pic.pixel(c.origin.X, c.origin.Y - 1), clYellow) << plane;
+        EXPECT_EQ(pic.pixel(c.ghost.X, c.ghost.Y - 1), clOnion) << plane;
+        EXPECT_EQ(Count(pic, clBlue), c.blue) << plane;
+        if (c.blue != 0) {
+            EXPECT_EQ(pic.pixel(5, 201), clBlue) << plane;
+        }
+
+        // The overlay marks the selected point where this plane draws it.
+        Canvas shown = test::WhiteCanvas(257, 241);
+        PaintSelectionOverlay(shown, d, scene.view, scene.selected);
+        EXPECT_EQ(shown.pixel(c.origin.X, c.origin.Y), clYellow) << plane;
+        EXPECT_EQ(Count(shown, clYellow), 16u) << plane;
+    }
+}
+
 TEST(PaintSelectionOverlay, DrawsOnlyTheSelectedSquares) {
     const Document d = OneFrame({At(1, 2), At(-1, 2)});
     Canvas picture = test::WhiteCanvas(257, 241);

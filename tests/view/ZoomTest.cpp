@@ -246,6 +246,63 @@ TEST(FitView, ChoosesTheLargestStepAtWhichEveryPointOfEveryFrameFitsAndCentresTh
     }
 }
 
+// Each plane fits and centres the coordinates it draws: every square inside
+// with the margin kept, the next step too large, and a zoom about a pixel
+// keeps the plane's point under it.
+TEST(FitView, FitsThePlanesTwoCoordinatesInEveryPlane) {
+    // 4.5 units tall, 1.6 wide in x, 1.78 deep in y, and a second frame
+    // further out in y.
+    Document d;
+    d.frames = {{At(0.4f, 0, 0.28f), At(-0.4f, 0, -0.28f), At(0, 4.5f, 0.28f), At(1.2f, 2, -1.5f)},
+                {At(0.1f, 0.2f, 2.3f)}};
+    int32_t steps[kPlaneCount] = {};
+    for (const Plane plane : {Plane::Side, Plane::Front, Plane::Top})
+        for (const ViewState& base : {Zoomed(0, 40, -12), Zoomed(-8, 0, 0, 960, 540)}) {
+            ViewState view = base;
+            view.plane = plane;
+            ASSERT_TRUE(FitView(d, view));
+            const int what = static_cast<int>(plane);
+            const Bounds b = SquaresOf(d, view);
+            EXPECT_TRUE(FitsWithMargin(b, view)) << what;
+            EXPECT_LE(std::abs(b.left - (view.width - 1 - b.right)), 1) << what;
+            EXPECT_LE(std::abs(b.top - (view.height - 1 - b.bottom)), 1) << what;
+            ViewState larger = view;
+            larger.zoomStep += 1;
+            larger.viewOffsetX = larger.viewOffsetY = 0;
+            const Bounds e = SquaresOf(d, larger);
+            EXPECT_TRUE(e.right - e.left + 1 > view.width - 2 * kFitMargin ||
+                        e.bottom - e.top + 1 > view.height - 2 * kFitMargin)
+                << what << ": the next step would fit too";
+            if (base.width == 257)
+                steps[what] = view.zoomStep;
+
+            // A frame beside the view at 400 %, centred after a load.
+            ViewState loaded = view;
+            loaded.zoomStep = 8;
+            loaded.viewOffsetX = loaded.viewOffsetY = 0;
+            const Frame beside = {At(3, 5, -4), At(2.5f, 4, -3.5f)}; // off every view at 400 %
+            EXPECT_TRUE(CentreFrameAfterLoad(beside, loaded)) << what;
+            const Bounds c = SquaresOf(OneFrame(beside), loaded);
+            EXPECT_LE(std::abs(c.left - (loaded.width - 1 - c.right)), 1) << what;
+            EXPECT_LE(std::abs(c.top - (loaded.height - 1 - c.bottom)), 1) << what;
+
+            // A zoom about a pixel keeps the plane's point there.
+            for (const ScreenPoint at : {ScreenPoint{30, 40}, ScreenPoint{200, 100}}) {
+                ViewState zoomed = view;
+                const auto [pa, pb] = ScreenToPlane(at.X, at.Y, zoomed);
+                ZoomAnchor anchor;
+                ASSERT_TRUE(ZoomAbout(zoomed, zoomed.zoomStep - 3, at, anchor));
+                EXPECT_EQ(PlaneToScreen(pa, pb, zoomed), at) << what;
+                ASSERT_TRUE(ZoomAbout(zoomed, zoomed.zoomStep + 5, at, anchor));
+                EXPECT_EQ(PlaneToScreen(pa, pb, zoomed), at) << what;
+            }
+        }
+    // Seen from above the figure is small (1.6 by 1.78 units): a larger zoom
+    // than its 4.5-unit height allows from the side.
+    EXPECT_GT(steps[static_cast<int>(Plane::Top)], steps[static_cast<int>(Plane::Side)]);
+    EXPECT_GT(steps[static_cast<int>(Plane::Top)], steps[static_cast<int>(Plane::Front)]);
+}
+
 TEST(FitView, LeavesAViewWithoutPointsAloneAndCountsNaNAsZero) {
     Document empty;
     empty.frames = {{}, {}};
