@@ -110,7 +110,8 @@ void DragSelected(Document& document, const ViewState& view, const Selection& se
     // Every step starts again from the drag origin, so rounding never builds
     // up, and moves it by the nudge's rule: nothing snaps, so a pointer back
     // at its press gives every point back bit for bit and a whole figure
-    // keeps its shape. A move to the right lowers x, a move down lowers z.
+    // keeps its shape. A move to the right lowers the across coordinate, a
+    // move down lowers z (raises y in the top view).
     const int32_t stepsX = Saturated(int64_t{press.X} - X);
     const int32_t stepsZ = Saturated(int64_t{press.Y} - Y);
     MoveFromOrigins(*frame, selected, view.plane, stepsX, stepsZ, PixelsPerUnit(view));

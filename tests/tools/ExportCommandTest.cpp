@@ -50,7 +50,9 @@ std::vector<Options> OptionSets(const std::string& skeleton) {
         {"plain", {}},
         {"all options", {"--skeleton", skeleton, "--onion", "--select", "0,2", "--offset", "5,-3"}},
         {"zoomed in a larger view",
-         {"--zoom", "238", "--size", "400x300", "--select", "1", "--offset", "-20,15"}}};
+         {"--zoom", "238", "--size", "400x300", "--select", "1", "--offset", "-20,15"}},
+        {"the front view with the onion skin", {"--view", "front", "--onion", "--select", "0"}},
+        {"the top view", {"--view", "top", "--skeleton", skeleton, "--zoom", "200"}}};
 }
 
 TEST(QfatoolExport, GifFramesAreTheRenderedPicturesShownFiveHundredthsEachLoopingForever) {
@@ -244,6 +246,7 @@ TEST(QfatoolExport, RefusesWhatItCannotDoAndWritesNothing) {
         {{in, "keep.gif", "--skeleton"}, "--skeleton needs a value"},
         {{in, "keep.gif", "--zoom", "150"}, "--zoom: '150' is not one of the editor's zoom steps"},
         {{in, "keep.gif", "--size", "0x0"}, "--size: '0x0' is not a size WxH"},
+        {{in, "keep.gif", "--view", "left"}, "--view: 'left' is not one of the editor's views"},
         {{in}, "expected ANIM OUT"},
         {{dir.path("missing.qfa"), "keep.gif"}, "Could not open file!"},
         {{in, dir.path("no/such/folder/x.gif")}, "Could not write"},

@@ -177,6 +177,77 @@ TEST(RenderCommand, ZoomAndSizeDrawWhatTheEditorShowsInALargerZoomedView) {
     EXPECT_EQ(panned.pixel(0, 565), kBlue);
 }
 
+// The front and the top view at 400 % (100 pixels a unit), against pictures
+// drawn here from the rule: the front view draws y across (a larger y further
+// left) and z up, its origin at the middle of the width and 40 above the
+// bottom; the top view draws x across and y down (a larger y lower), its
+// origin 120 left of the right edge and at the middle of the height, with no
+// ground line. Squares 6 x 6, bones one pixel wide without their end pixel,
+// the ground (z = 0) over everything.
+TEST(RenderCommand, FrontAndTopViewsDrawWhatTheEditorsPlanesShow) {
+    TempDir dir;
+    // P1 (0.25, 0.25, 0.25), P2 (0.25, -0.25, 0.25), P3 (-0.5, 0, -0.25), bone
+    // 1-2: level in the front view (the same z), upright from above (the same
+    // x). Quarter units are whole pixels, so no truncation is in question.
+    const std::string in =
+        dir.write("three.qf", "P1 0.25 0.25 0.25 P2 0.25 -0.25 0.25 P3 -0.5 0 -0.25\n"
+                              "CONSTRAINTS\nP1 P2\n");
+    struct Case {
+        const char* view;
+        int w, h;
+        QPoint p1, p2, p3;
+        int ground; // the ground's row, -1 for none
+    } cases[] = {
+        // Origin (60, 60): P1 25 left and 25 up, P2 25 right, P3 at y 0 and
+        // 25 below the ground.
+        {"front", 120, 100, {35, 35}, {85, 35}, {60, 85}, 60},
+        // Origin (80, 50): P1 25 left and 25 down (y 0.25), P2 25 up, P3 50
+        // right on the middle row.
+        {"top", 200, 100, {55, 75}, {55, 25}, {130, 50}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.view);
+        const QImage image = Rendered(dir, in,
+                                      {"--view", c.view, "--zoom", "400", "--size",
+                                       std::to_string(c.w) + "x" + std::to_string(c.h)})
+                                 .convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(image.size(), QSize(c.w, c.h));
+
+        QImage expected(c.w, c.h, QImage::Format_RGB32);
+        expected.fill(kWhite);
+        for (int x = 0; x < c.w; ++x) {
+            expected.setPixel(x, 0, kBlack);
+            expected.setPixel(x, c.h - 1, kBlack);
+        }
+        for (int y = 0; y < c.h; ++y) {
+            expected.setPixel(0, y, kBlack);
+            expected.setPixel(c.w - 1, y, kBlack);
+        }
+        // The bone from P1 toward P2, level or upright, P2's pixel left out.
+        const int dx = c.p2.x() == c.p1.x() ? 0 : (c.p2.x() > c.p1.x() ? 1 : -1);
+        const int dy = c.p2.y() == c.p1.y() ? 0 : (c.p2.y() > c.p1.y() ? 1 : -1);
+        for (QPoint at = c.p1; at != c.p2; at += QPoint(dx, dy))
+            expected.setPixel(at, kBlack);
+        for (const QPoint p : {c.p1, c.p2, c.p3})
+            for (int y = p.y() - 3; y < p.y() + 3; ++y)
+                for (int x = p.x() - 3; x < p.x() + 3; ++x) {
+                    const bool edge =
+                        x == p.x() - 3 || x == p.x() + 2 || y == p.y() - 3 || y == p.y() + 2;
+                    expected.setPixel(x, y, edge ? kBlack : kRed);
+                }
+        if (c.ground >= 0)
+            for (int x = 0; x < c.w; ++x)
+                expected.setPixel(x, c.ground, kBlue);
+        int differing = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                differing += image.pixel(x, y) != expected.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+    }
+    // The side view is the default.
+    EXPECT_EQ(Rendered(dir, in, {"--view", "side"}), Rendered(dir, in, {}));
+}
+
 TEST(RenderCommand, ArgumentErrorsExitWithOneLineAndWriteNoPicture) {
     TempDir dir;
     const std::string in = dir.write("walk.qfa", kAnimation);
@@ -224,6 +295,12 @@ TEST(RenderCommand, ArgumentErrorsExitWithOneLineAndWriteNoPicture) {
         {{"render", in, png, "--size", "800x600x2"}, "--size: '800x600x2'"},
         {{"render", in, png, "--size", " 800x600"}, "--size: ' 800x600'"},
         {{"render", in, png, "--size"}, "--size needs a value"},
+        {{"render", in, png, "--view", "back"},
+         "--view: 'back' is not one of the editor's views: side, front or top"},
+        {{"render", in, png, "--view", "Front"}, "--view: 'Front'"},
+        {{"render", in, png, "--view", ""}, "--view: ''"},
+        {{"render", in, png, "--view"}, "--view needs a value"},
+        {{"render", in, png, "--view", "top", "--view", "side"}, "--view given twice"},
         {{"render", in, png, "--frame=2"}, "unknown option '--frame=2'"},
         {{"render", missing, png}, "Could not open file!"},
         {{"render", in, png, "--skeleton", missing}, "missing.qfa: Could not open file!"},

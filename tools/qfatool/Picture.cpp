@@ -62,6 +62,17 @@ std::string ZoomSteps() {
     return list;
 }
 
+// The editor's views by their names on the command line.
+std::optional<qfa::Plane> ParseView(const std::string& text) {
+    if (text == "side")
+        return qfa::Plane::Side;
+    if (text == "front")
+        return qfa::Plane::Front;
+    if (text == "top")
+        return qfa::Plane::Top;
+    return std::nullopt;
+}
+
 // The skeleton's bone list, read as the editor reads objects/trovak.qf.
 bool LoadSkeleton(const std::string& path, qfa::Document& document) {
     qfa::Document skeleton;
@@ -77,7 +88,7 @@ bool ParsePictureArgs(const Args& args, const std::string& command, bool accepts
                       PictureOptions& options, std::vector<std::string>& operands) {
     const std::string name = "qfatool " + command + ": ";
     bool frameSeen = false, selectSeen = false, offsetSeen = false, skeletonSeen = false;
-    bool zoomSeen = false, sizeSeen = false;
+    bool zoomSeen = false, sizeSeen = false, viewSeen = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--onion") {
@@ -86,7 +97,7 @@ bool ParsePictureArgs(const Args& args, const std::string& command, bool accepts
         }
         const bool isOption = (a == "--frame" && acceptsFrame) || a == "--select" ||
                               a == "--offset" || a == "--skeleton" || a == "--zoom" ||
-                              a == "--size";
+                              a == "--size" || a == "--view";
         if (!isOption) {
             if (a.size() > 1 && a[0] == '-') {
                 PrintError(name + "unknown option '" + a + "' " + kSeeHelp);
@@ -100,6 +111,7 @@ bool ParsePictureArgs(const Args& args, const std::string& command, bool accepts
                      : a == "--offset" ? offsetSeen
                      : a == "--zoom"   ? zoomSeen
                      : a == "--size"   ? sizeSeen
+                     : a == "--view"   ? viewSeen
                                        : skeletonSeen;
         if (seen) {
             PrintError(name + a + " given twice");
@@ -159,6 +171,14 @@ bool ParsePictureArgs(const Args& args, const std::string& command, bool accepts
             }
             options.width = size->first;
             options.height = size->second;
+        } else if (a == "--view") {
+            const std::optional<qfa::Plane> plane = ParseView(value);
+            if (!plane) {
+                PrintError(name + "--view: '" + value +
+                           "' is not one of the editor's views: side, front or top");
+                return false;
+            }
+            options.plane = *plane;
         } else {
             options.skeleton = value;
         }
@@ -213,6 +233,7 @@ qfa::ViewState PictureView(const PictureOptions& options) {
     view.zoomStep = options.zoomStep;
     view.viewOffsetX = options.offsetX;
     view.viewOffsetY = options.offsetY;
+    view.plane = options.plane;
     return view;
 }
 

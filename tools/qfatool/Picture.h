@@ -6,6 +6,7 @@
 #include "Commands.h"
 
 #include "view/Canvas.h"
+#include "view/Plane.h"
 #include "view/Scene.h"
 #include "view/ViewState.h"
 
@@ -27,6 +28,9 @@ struct PictureOptions {
     int32_t width = 257;
     int32_t height = 241;
     int32_t zoomStep = 0;
+    // The plane the view shows, as the editor's views: side (x across, z up),
+    // front (y across, z up) or top (x across, y down).
+    qfa::Plane plane = qfa::Plane::Side;
 };
 
 // The largest picture side --size takes.
