@@ -191,8 +191,8 @@ void TfrmMain::forgetDragOrigins() {
     dragOriginsStale_ = true;
 }
 
-void TfrmMain::gestureEnded() {
-    RefreshDragOrigins(state_.document, CurrentSelection(), false);
+void TfrmMain::gestureEnded(ViewPanel& panel) {
+    RefreshDragOrigins(state_.document, CurrentSelection(), panel.plane());
     dragOriginsFrame_ = state_.document.currentFrame;
     dragOriginsStale_ = false;
     endMoves();

@@ -440,7 +440,7 @@ private:
     void noteMoves(const Selection& selected) override;
     bool dragOriginsReady(const Selection& selected) override;
     void forgetDragOrigins() override;
-    void gestureEnded() override;
+    void gestureEnded(ViewPanel& panel) override;
     void zoomShown(ViewPanel& panel) override;
     const ViewPanel* lastPressed() const override;
     void showPicked(int32_t point) override;

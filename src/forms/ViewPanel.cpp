@@ -1,7 +1,7 @@
 // One view of the document and the gestures on it. Each gesture is a small
 // state object that has the mouse from the press to the release: a drag of
-// the selected points, a turn, a box selection, a limb drag. Holding the pan
-// key pans whatever the press began.
+// the selected points, a turn, a box selection, a limb drag. While the pan
+// key is held, a move pans the view whatever the press began.
 
 #include "forms/ViewPanel.h"
 
@@ -179,12 +179,6 @@ std::unique_ptr<ViewGesture> BeginLimbDrag(ViewHost& host, Plane plane, int32_t 
         LimbDragState{point, document.currentFrame, std::move(graph), frame, std::nullopt});
 }
 
-// A press with the pan key held: the view follows the mouse.
-class PanGesture : public ViewGesture {
-public:
-    void move(ViewPanel&, int, int) override {} // the pan key's own step does it
-};
-
 } // namespace
 
 ViewPanel::ViewPanel(ViewHost& host, ImageView* image, ViewState* shared, Plane plane)
@@ -246,8 +240,10 @@ void ViewPanel::mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifier
         if (!gesture_)
             gesture_ = std::make_unique<DragGesture>();
     } else if (g.panKeyDown) {
+        // The view follows the mouse while the key is held (mouseMove); let
+        // go, the press drags the selection from where it then stands.
         host_.forgetDragOrigins(); // a pan press refreshes no drag origin
-        gesture_ = std::make_unique<PanGesture>();
+        gesture_ = std::make_unique<DragGesture>();
     }
     if (g.rotateMode) {
         gesture_ = std::make_unique<TurnGesture>();
@@ -302,7 +298,7 @@ void ViewPanel::endGesture() {
         host_.redrawViews(); // the band goes; the selection stays as it was
     host_.mouse().mouseButtonDown = false;
     image_->unsetCursor();
-    host_.gestureEnded(); // a drag or a turn is one step of the history, press to release
+    host_.gestureEnded(*this); // a drag or a turn is one step of the history, press to release
 }
 
 void ViewPanel::wheel(int angleDelta, int X, int Y) {

@@ -64,7 +64,7 @@ public:
     // they had to be taken anew (the drag starts again from here).
     virtual bool dragOriginsReady(const Selection& selected) = 0;
     // The gesture ended: the history gets its step.
-    virtual void gestureEnded() = 0;
+    virtual void gestureEnded(ViewPanel& panel) = 0;
     virtual void zoomShown(ViewPanel& panel) = 0;
     virtual void showPressHint(ViewPanel& panel, int X, int Y, Qt::KeyboardModifiers modifiers) = 0;
     virtual void clearPressHint() = 0;

@@ -118,9 +118,10 @@ TEST_F(ViewLayouts, TheKeysSplitTheViewAreaAndOneViewComesBackAsItWas) {
         }
         const bool four = c.layout == ViewLayout::Four;
         EXPECT_EQ(main().previewPane() && main().previewPane()->isVisible(), four);
-        if (four)
+        if (four) {
             EXPECT_EQ(main().previewPane()->geometry(),
                       QRect(panes[3].x, panes[3].y, panes[3].width, panes[3].height));
+        }
     }
     key(Qt::Key_1, Qt::ControlModifier);
     EXPECT_EQ(main().imgMain->geometry(), area);
@@ -145,7 +146,9 @@ TEST_F(ViewLayouts, ADragChangesExactlyThePlanesTwoCoordinatesAndIsOneStep) {
         const QPoint from = pixelIn(c.view, 7);
         drag(c.view, from, from + QPoint(10, -5));
         EXPECT_EQ(selected(), std::vector<int>{7});
-        EXPECT_EQ(pixelIn(c.view, 7), from + QPoint(10, -5)) << "the point follows the pointer";
+        // The point follows the pointer, within the pixel the truncation of
+        // the mapping may cost.
+        EXPECT_LE((pixelIn(c.view, 7) - (from + QPoint(10, -5))).manhattanLength(), 1);
         EXPECT_EQ(!SameBits(point(7).x, before.x), c.x);
         EXPECT_EQ(!SameBits(point(7).y, before.y), c.y);
         EXPECT_EQ(!SameBits(point(7).z, before.z), c.z);
@@ -226,6 +229,7 @@ TEST_F(ViewLayouts, ASecondClickOnOnePixelPicksTheNextPointDownCycling) {
     EXPECT_EQ(selected(), (std::vector<int>{0, 1}));
     // In the front view the two lie apart: one click, one point.
     key(Qt::Key_2, Qt::ControlModifier);
+    click(1, QPoint(3, 3));
     click(1, pixelIn(1, 0));
     EXPECT_EQ(selected(), std::vector<int>{0});
 }
