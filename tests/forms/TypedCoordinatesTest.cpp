@@ -199,6 +199,15 @@ TEST_F(TypedCoordinates, EscapeChangesNothingAndTheViewsKeysStayInTheField) {
     // Closed, the keys are the window's again.
     key(Qt::Key_O);
     EXPECT_TRUE(main().btnOnion->isChecked());
+    // A click in the view closes the field as Escape does.
+    key(Qt::Key_F2);
+    type("5");
+    ASSERT_TRUE(editor().isOpen());
+    QTest::mouseClick(main().imgMain, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(editor().isOpen());
+    EXPECT_FALSE(editor().field()->isVisible());
+    EXPECT_EQ(PointsOf(state.document), before);
+    EXPECT_EQ(main().history->count(), 0);
 }
 
 TEST_F(TypedCoordinates, TextThatIsNotAFiniteNumberIsRefusedWithTheReason) {
