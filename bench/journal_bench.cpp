@@ -90,7 +90,7 @@ qfa::JournalRecord DragRecord(uint64_t id) {
     record.edit.selection.assign(20, true);
     qfa::FrameMoves moves{static_cast<int32_t>(id % kFrames), {}};
     for (uint32_t i = 0; i < 20; ++i)
-        moves.points.push_back({i, {0.1f * i, 0.2f * i}, {0.1f * i + 0.04f, 0.2f * i}});
+        moves.points.push_back({i, {0.1f * i, 0, 0.2f * i}, {0.1f * i + 0.04f, 0, 0.2f * i}});
     record.edit.moves = {moves};
     return record;
 }

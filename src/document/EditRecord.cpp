@@ -1,5 +1,7 @@
 #include "document/EditRecord.h"
 
+#include <bit>
+
 namespace qfa {
 
 bool EditFits(const Document& document, const EditRecord& edit, bool forward) {
@@ -7,6 +9,7 @@ bool EditFits(const Document& document, const EditRecord& edit, bool forward) {
     const int64_t frame = edit.frame;
     switch (edit.kind) {
     case EditKind::MovePoints:
+    case EditKind::MovePointsXYZ:
         if (edit.moves.empty())
             return false;
         for (const FrameMoves& moves : edit.moves)
@@ -50,6 +53,14 @@ bool EditFits(const Document& document, const EditRecord& edit, bool forward) {
         return false; // it starts a document; it is never done on one
     }
     return false;
+}
+
+EditKind MoveKindOf(const std::vector<FrameMoves>& moves) {
+    for (const FrameMoves& frame : moves)
+        for (const PointMove& point : frame.points)
+            if (std::bit_cast<uint32_t>(point.before.y) != std::bit_cast<uint32_t>(point.after.y))
+                return EditKind::MovePointsXYZ;
+    return EditKind::MovePoints;
 }
 
 } // namespace qfa

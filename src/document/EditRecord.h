@@ -10,19 +10,21 @@
 
 namespace qfa {
 
-// Where a point stands in the view's plane. Drags, turns and nudges move x and
-// z only; y stays, so a step keeps no y.
-struct Position {
+// Where a point stands in space.
+struct Point3 {
     float x = 0;
+    float y = 0;
     float z = 0;
-    bool operator==(const Position&) const = default;
+    bool operator==(const Point3&) const = default;
 };
 
-// One moved point of one frame, before and after the edit.
+// One moved point of one frame, before and after the edit. A MovePoints step
+// changed no y: it holds x and z, and its y is neither kept nor set back (the
+// journal does not write it). A MovePointsXYZ step holds all three.
 struct PointMove {
     uint32_t index = 0;
-    Position before;
-    Position after;
+    Point3 before;
+    Point3 after;
     bool operator==(const PointMove&) const = default;
 };
 
@@ -30,14 +32,6 @@ struct FrameMoves {
     int32_t frame = 0;
     std::vector<PointMove> points;
     bool operator==(const FrameMoves&) const = default;
-};
-
-// Where a point stands in space, for the edits that change y too.
-struct Point3 {
-    float x = 0;
-    float y = 0;
-    float z = 0;
-    bool operator==(const Point3&) const = default;
 };
 
 // One point of one frame set anew, before and after the edit.
@@ -50,6 +44,7 @@ struct PointChange {
 
 enum class EditKind : uint8_t {
     MovePoints = 1,   // a drag, a turn, a run of nudges, a limb drag, flip, swap sides
+                      // that changed x and z only
     AddFrame = 2,     // a copy of the last frame appended ("At end")
     InsertFrame = 3,  // a copy of frame `frame` inserted after it ("Insert")
     DeleteFrame = 4,  // frame `frame` deleted; `deleted` is that frame
@@ -59,6 +54,9 @@ enum class EditKind : uint8_t {
     // the frames `removed`, from index `frame` on, replaced by `inserted`
     // (either may be empty, not both): a change of a run of frames at once
     ReplaceFrames = 8,
+    // As MovePoints, for a step that changed some point's y (a drag, a nudge
+    // or a typed coordinate in the front or top view): x, y and z of each.
+    MovePointsXYZ = 9,
     // The frames of an animation imported from a motion capture, `inserted`:
     // not a step of the history but where a journal of a document that has
     // no file starts (its first record).
@@ -74,17 +72,26 @@ struct EditRecord {
     // SetPoints and MoveFrame: the frame's index. InsertFrames and
     // ReplaceFrames: the index of the first frame put in (or taken out).
     int32_t frame = 0;
-    std::vector<FrameMoves> moves;    // MovePoints
+    std::vector<FrameMoves> moves;    // MovePoints, MovePointsXYZ
     Frame deleted;                    // DeleteFrame: x, y and z of each point
     std::vector<PointChange> changes; // SetPoints
     std::vector<Frame> inserted; // InsertFrames, ReplaceFrames, Imported: x, y and z of each point
     std::vector<Frame> removed;  // ReplaceFrames: the frames taken out, x, y and z
-    int32_t target = 0;               // MoveFrame: where the frame goes
+    int32_t target = 0;          // MoveFrame: where the frame goes
 };
 
 // Whether the edit can be done (forward) or taken back (!forward) on the
 // document: its frames exist, and no frame command would leave no frame.
 // The recovery refuses a journal whose edits do not fit its file.
 bool EditFits(const Document& document, const EditRecord& edit, bool forward);
+
+// A move step's kind: MovePointsXYZ when some point's y differs, bit for bit,
+// before and after; MovePoints, as every step before the y edits, otherwise.
+EditKind MoveKindOf(const std::vector<FrameMoves>& moves);
+
+// Whether the edit is a move step, of either kind.
+inline bool IsMoveKind(EditKind kind) {
+    return kind == EditKind::MovePoints || kind == EditKind::MovePointsXYZ;
+}
 
 } // namespace qfa

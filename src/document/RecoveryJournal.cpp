@@ -145,6 +145,19 @@ void EncodeEdit(std::string& out, const EditRecord& edit) {
             }
         }
         break;
+    case EditKind::MovePointsXYZ:
+        AppendU32LE(out, static_cast<uint32_t>(edit.moves.size()));
+        for (const FrameMoves& moves : edit.moves) {
+            AppendI32LE(out, moves.frame);
+            AppendU32LE(out, static_cast<uint32_t>(moves.points.size()));
+            for (const PointMove& p : moves.points) {
+                AppendU32LE(out, p.index);
+                for (float v :
+                     {p.before.x, p.before.y, p.before.z, p.after.x, p.after.y, p.after.z})
+                    AppendF32LE(out, v);
+            }
+        }
+        break;
     case EditKind::AddFrame:
     case EditKind::InsertFrame:
         AppendI32LE(out, edit.frame);
@@ -184,7 +197,8 @@ void EncodeEdit(std::string& out, const EditRecord& edit) {
 
 bool DecodeEdit(Fields& in, EditRecord& edit) {
     const uint8_t kind = in.u8();
-    if (kind < 1 || (kind > 8 && kind != static_cast<uint8_t>(EditKind::Imported)))
+    if (kind < 1 || (kind > static_cast<uint8_t>(EditKind::MovePointsXYZ) &&
+                     kind != static_cast<uint8_t>(EditKind::Imported)))
         return false;
     edit.kind = static_cast<EditKind>(kind);
     const uint32_t selected = in.u32();
@@ -198,17 +212,23 @@ bool DecodeEdit(Fields& in, EditRecord& edit) {
     for (size_t i = 0; i < selected; ++i)
         edit.selection[i] = (static_cast<unsigned char>(bits[i / 8]) >> (i % 8)) & 1u;
     switch (edit.kind) {
-    case EditKind::MovePoints: {
+    case EditKind::MovePoints:
+    case EditKind::MovePointsXYZ: {
+        const bool withY = edit.kind == EditKind::MovePointsXYZ;
         const uint32_t frames = in.count(8);
         edit.moves.resize(frames);
         for (FrameMoves& moves : edit.moves) {
             moves.frame = in.i32();
-            moves.points.resize(in.count(20));
+            moves.points.resize(in.count(withY ? 28 : 20));
             for (PointMove& p : moves.points) {
                 p.index = in.u32();
                 p.before.x = in.f32();
+                if (withY)
+                    p.before.y = in.f32();
                 p.before.z = in.f32();
                 p.after.x = in.f32();
+                if (withY)
+                    p.after.y = in.f32();
                 p.after.z = in.f32();
             }
         }

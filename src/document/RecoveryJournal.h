@@ -23,6 +23,8 @@
 //           InsertFrames i32 first frame, u32 frames; each: u32 points, each
 //                       f32 x, y, z
 //           MoveFrame   i32 frame, i32 target
+//           MovePointsXYZ as MovePoints, each point: u32 index, f32 x, y and z
+//                       before, f32 x, y and z after
 //           ReplaceFrames i32 first frame, then the frames taken out and the
 //                       frames put in, each as InsertFrames holds its frames
 //           Imported    as InsertFrames

@@ -11,13 +11,14 @@ namespace qfa {
 
 namespace {
 
-Position PositionOf(const threeval& p) {
-    return {p.x, p.z};
+Point3 PositionOf(const threeval& p) {
+    return {p.x, p.y, p.z};
 }
 
 // Bit for bit, so that -0 and 0 count as different and a NaN as itself.
-bool Same(const Position& a, const Position& b) {
+bool Same(const Point3& a, const Point3& b) {
     return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+           std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
            std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
 }
 
@@ -76,7 +77,7 @@ void NoteBeforeStep(PendingMoves& pending, const Document& document, const Selec
     for (size_t i = 0; i < count; ++i) {
         if (selected[i] && !noted[i]) {
             noted[i] = true;
-            const Position at = PositionOf(frame[i]);
+            const Point3 at = PositionOf(frame[i]);
             moves.points.push_back({static_cast<uint32_t>(i), at, at});
         }
     }
@@ -102,6 +103,7 @@ EditRecord MovesSoFar(const PendingMoves& pending, const Document& document) {
         if (!moved.empty())
             edit.moves.push_back({moves.frame, std::move(moved)});
     }
+    edit.kind = MoveKindOf(edit.moves);
     return edit;
 }
 
@@ -148,11 +150,14 @@ void RecordedEdit::apply(bool forward) {
     const int32_t index = edit_.frame;
     switch (edit_.kind) {
     case EditKind::MovePoints:
+    case EditKind::MovePointsXYZ:
         for (const FrameMoves& moves : edit_.moves)
             for (const PointMove& point : moves.points)
                 if (threeval* p = PointAt(document, moves.frame, point.index)) {
-                    const Position& to = forward ? point.after : point.before;
+                    const Point3& to = forward ? point.after : point.before;
                     p->x = to.x;
+                    if (edit_.kind == EditKind::MovePointsXYZ)
+                        p->y = to.y;
                     p->z = to.z;
                 }
         context_.show({edit_.moves.front().frame, selection, false});
@@ -241,7 +246,7 @@ EditRecord MakeRecord(EditKind kind, Selection selection, int32_t frame) {
 }
 
 EditRecord MovesRecord(Selection selection, std::vector<FrameMoves> frames) {
-    EditRecord edit = MakeRecord(EditKind::MovePoints, std::move(selection), 0);
+    EditRecord edit = MakeRecord(MoveKindOf(frames), std::move(selection), 0);
     edit.moves = std::move(frames);
     return edit;
 }
@@ -306,8 +311,8 @@ std::unique_ptr<RecordedEdit> FrameChangeEdit(EditContext& context, Selection se
     FrameMoves moves{frame, {}};
     const size_t count = std::min(before.size(), after.size());
     for (size_t i = 0; i < count; ++i) {
-        const Position from = PositionOf(before[i]);
-        const Position to = PositionOf(after[i]);
+        const Point3 from = PositionOf(before[i]);
+        const Point3 to = PositionOf(after[i]);
         if (!Same(from, to))
             moves.points.push_back({static_cast<uint32_t>(i), from, to});
     }

@@ -53,7 +53,8 @@ void NoteBeforeStep(PendingMoves& pending, const Document& document, const Selec
 bool IsBegun(const PendingMoves& pending);
 
 // The edit in progress as it stands: the noted points that now stand
-// elsewhere, as a MovePoints edit (with no moves when none moved).
+// elsewhere, as a move edit (with no moves when none moved): MovePointsXYZ
+// when some y changed, MovePoints otherwise.
 EditRecord MovesSoFar(const PendingMoves& pending, const Document& document);
 
 // Ends the edit in progress: the noted points that now stand elsewhere, as one
@@ -86,7 +87,8 @@ private:
     bool inverted_;
 };
 
-// Points moved by a drag, a turn or a nudge run.
+// Points moved by a drag, a turn, a nudge run or a typed coordinate; a
+// MovePointsXYZ step when some point's y changed.
 class MovePointsEdit : public RecordedEdit {
 public:
     MovePointsEdit(EditContext& context, Selection selection, std::vector<FrameMoves> frames);
@@ -141,8 +143,8 @@ public:
     MoveFrameEdit(EditContext& context, Selection selection, int32_t from, int32_t to);
 };
 
-// The moves between two states of one frame: the points whose x or z differ,
-// as one MovePoints step; null when none moved. For the tools that change a
+// The moves between two states of one frame: the points whose x, y or z
+// differ, as one move step; null when none moved. For the tools that change a
 // whole frame at once (flip, swap sides, a limb drag).
 std::unique_ptr<RecordedEdit> FrameChangeEdit(EditContext& context, Selection selection,
                                               int32_t frame, const Frame& before,

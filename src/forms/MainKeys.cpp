@@ -274,12 +274,14 @@ void TfrmMain::showCoordinates(const Selection& selected) {
     // The first selected point of the current frame; with none, zeros.
     const Frame& frame = ShownFrame(std::as_const(state_.document));
     float x = 0, y = 0, z = 0;
+    bool any = false;
     const size_t count = std::min(selected.size(), frame.size());
     for (size_t i = 0; i < count; ++i)
         if (selected[i]) {
             x = frame[i].x;
             y = frame[i].y;
             z = frame[i].z;
+            any = true;
             break;
         }
     // Rounded to fit the panel; the exact value in the tooltip.
@@ -289,7 +291,9 @@ void TfrmMain::showCoordinates(const Selection& selected) {
         const QString text = label + QString::fromStdString(FloatToRoundedStr(shown[i].second, 4));
         if (sttCoordinates[i]->text() != text)
             sttCoordinates[i]->setText(text);
-        const QString exact = label + QString::fromStdString(FloatToShortStr(shown[i].second));
+        // A value is typed in a panel (a double-click, F2) for selected points.
+        const QString exact = label + QString::fromStdString(FloatToShortStr(shown[i].second)) +
+                              (any ? "" : "\nSelect a point to type its coordinates");
         if (sttCoordinates[i]->toolTip() != exact)
             sttCoordinates[i]->setToolTip(exact);
     }

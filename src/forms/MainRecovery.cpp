@@ -339,7 +339,7 @@ bool TfrmMain::replayJournal(const JournalContents& contents, std::string& probl
                 problem = "edit " + std::to_string(number) + " does not fit the file";
                 break;
             }
-            if (record.edit.kind != EditKind::MovePoints) {
+            if (!IsMoveKind(record.edit.kind)) {
                 problem = "edit " + std::to_string(number) + " is not a step in progress";
                 break;
             }

@@ -72,6 +72,7 @@ TfrmMain::TfrmMain(MainState& state, Prompts& prompts)
     connectHandlers();
     buildHistory();
     buildEditingKeys();
+    buildCoordinateEditing();
     buildPosingTools();
     buildFramesMenu();
     buildZoom(); // takes the controls' first places: after every control exists

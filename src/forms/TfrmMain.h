@@ -48,6 +48,7 @@ class QUndoStack;
 namespace qfa {
 
 class ColumnMenu;
+class CoordinateEditor;
 class FrameTrackBar;
 class ImageView;
 class TfrmSetup;
@@ -157,6 +158,15 @@ public:
     // The views shown, the side view (imgMain) first.
     const std::vector<std::unique_ptr<ViewPanel>>& viewPanels() const { return panels_; }
     QWidget* previewPane() const { return preview_; }
+
+    // Typed coordinates: the field over the x, y or z panel (a double-click
+    // on the panel, or F2 for x), and the edit it asks for, which sets
+    // coordinate `axis` (0 x, 1 y, 2 z) of every selected point of the current
+    // frame to `value` as one step of the history. False, and nothing done,
+    // when no point is selected or a mouse gesture is in progress.
+    CoordinateEditor* coordinateEditor = nullptr;
+    QAction* actTypeCoordinates = nullptr; // F2
+    bool SetSelectedCoordinate(int axis, float value);
 
     // Runs the start-up sequence once, then shows the window centred.
     void showAtStart();
@@ -406,6 +416,7 @@ private:
 
     // Keys, nudges, live coordinates, onion skin.
     void buildEditingKeys();
+    void buildCoordinateEditing();
     void endNudgeRun();
     void showCoordinates(const Selection& selected);
     // The coordinates panels keep the size the status bar gave them, so that

@@ -245,6 +245,32 @@ std::optional<double> ParseDouble(std::string_view text) {
     return ParseDecimal<double>(text);
 }
 
+TypedNumber ParseTypedNumber(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    if (text.empty())
+        return {std::nullopt, "no number typed"};
+    std::string number(text);
+    if (number.find('.') == std::string::npos && std::count(number.begin(), number.end(), ',') == 1)
+        number[number.find(',')] = '.';
+    if (const std::optional<float> value = ParseFloat(number))
+        return {value, {}};
+    std::string word = number;
+    if (!word.empty() && (word.front() == '+' || word.front() == '-'))
+        word.erase(0, 1);
+    std::transform(word.begin(), word.end(), word.begin(), [](char c) {
+        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    });
+    if (word == "nan" || word == "inf" || word == "infinity")
+        return {std::nullopt, "not a finite number: " + std::string(text)};
+    if (IsDecimalNumber(number))
+        return {std::nullopt, "too large for a coordinate: " + std::string(text)};
+    return {std::nullopt, "not a number: " + std::string(text)};
+}
+
 std::optional<int32_t> ParseInt(std::string_view text) {
     if (text.empty())
         return std::nullopt;

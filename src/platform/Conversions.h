@@ -19,6 +19,19 @@ std::optional<float> ParseFloat(std::string_view text);
 // small for it become zero, too large fail.
 std::optional<double> ParseDouble(std::string_view text);
 
+// A number the user types into a field of the window (a coordinate): blanks
+// around it are fine, and a decimal comma counts as the point, as in the many
+// locales that write "0,5" (a coordinate never has a thousands separator).
+// Otherwise ParseFloat's grammar, read to the nearest single-precision value.
+// A text that is not a finite number gives why, in words for the field:
+// "no number typed", "not a number: abc", "not a finite number: inf",
+// "too large for a coordinate: 1e40".
+struct TypedNumber {
+    std::optional<float> value;
+    std::string problem; // empty when there is a value
+};
+TypedNumber ParseTypedNumber(std::string_view text);
+
 // A decimal integer with an optional sign that fits in 32 bits.
 std::optional<int32_t> ParseInt(std::string_view text);
 

@@ -289,6 +289,50 @@ TEST(Conversions, ErrorsQuoteTheTextThatFailed) {
     EXPECT_STREQ(ListIndexError(7).what(), "List index out of bounds (7)");
 }
 
+// What the user types into a coordinate: the nearest float to the decimal
+// typed, a comma for the point, blanks around it; anything that is not a
+// finite number is refused with the reason.
+TEST(TypedNumber, TakesFiniteNumbersWithAPointOrACommaAndSaysWhyNot) {
+    struct Case {
+        const char* text;
+        std::optional<float> value;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"1.5", 1.5f, ""},
+        {"1,5", 1.5f, ""},
+        {" -2 ", -2.0f, ""},
+        {"\t0,28\t", 0.28f, ""},
+        {"+.5", 0.5f, ""},
+        {"-0", -0.0f, ""},
+        {"0.1", 0.1f, ""}, // the nearest float, not a double's rounding of it
+        {"3.4e38", 3.4e38f, ""},
+        {"1e-50", 0.0f, ""}, // too small to hold: zero
+        {"", std::nullopt, "no number typed"},
+        {"   ", std::nullopt, "no number typed"},
+        {"abc", std::nullopt, "not a number: abc"},
+        {"1,000.5", std::nullopt, "not a number: 1,000.5"},
+        {"1,2,3", std::nullopt, "not a number: 1,2,3"},
+        {"1 5", std::nullopt, "not a number: 1 5"},
+        {"0x10", std::nullopt, "not a number: 0x10"},
+        {"nan", std::nullopt, "not a finite number: nan"},
+        {"inf", std::nullopt, "not a finite number: inf"},
+        {" -Infinity", std::nullopt, "not a finite number: -Infinity"},
+        {"1e40", std::nullopt, "too large for a coordinate: 1e40"},
+        {"-1e99", std::nullopt, "too large for a coordinate: -1e99"},
+        {"3.5e38", std::nullopt, "too large for a coordinate: 3.5e38"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("'") + c.text + "'");
+        const TypedNumber typed = ParseTypedNumber(c.text);
+        ASSERT_EQ(typed.value.has_value(), c.value.has_value());
+        if (c.value) {
+            EXPECT_EQ(std::bit_cast<uint32_t>(*typed.value), std::bit_cast<uint32_t>(*c.value));
+        }
+        EXPECT_EQ(typed.problem, c.problem);
+    }
+}
+
 TEST(Conversions, IgnoreTheLocalesDecimalComma) {
     const char* old = std::setlocale(LC_ALL, nullptr);
     const std::string saved = old ? old : "C";

@@ -24,6 +24,7 @@
 
 #include <bit>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace qfa {
@@ -49,8 +50,10 @@ std::vector<JournalRecord> Records() {
     JournalRecord move{JournalOp::Do, 1, 1765958401000, {}};
     move.edit.kind = EditKind::MovePoints;
     move.edit.selection = {true, false, true, true, false, false, false, false, true}; // 9 bits
-    move.edit.moves = {{0, {{0, {0.1f, -0.0f}, {0.14f, 5.12f}}, {2, {nan, 1e-40f}, {3, 4}}}},
-                       {7, {{19, {1, 2}, {3, 4}}}}};
+    // x and z only: a move step that changed no y holds none.
+    move.edit.moves = {
+        {0, {{0, {0.1f, 0, -0.0f}, {0.14f, 0, 5.12f}}, {2, {nan, 0, 1e-40f}, {3, 0, 4}}}},
+        {7, {{19, {1, 0, 2}, {3, 0, 4}}}}};
     JournalRecord add{JournalOp::Undo, 2, 1765958402000, {}};
     add.edit.kind = EditKind::AddFrame;
     add.edit.frame = 3;
@@ -110,6 +113,10 @@ void ExpectSameRecord(const JournalRecord& a, const JournalRecord& b) {
             EXPECT_TRUE(SameFloat(x.points[i].before.z, y.points[i].before.z));
             EXPECT_TRUE(SameFloat(x.points[i].after.x, y.points[i].after.x));
             EXPECT_TRUE(SameFloat(x.points[i].after.z, y.points[i].after.z));
+            if (a.edit.kind == EditKind::MovePointsXYZ) {
+                EXPECT_TRUE(SameFloat(x.points[i].before.y, y.points[i].before.y));
+                EXPECT_TRUE(SameFloat(x.points[i].after.y, y.points[i].after.y));
+            }
         }
     }
     const auto sameFrame = [](const Frame& x, const Frame& y) {
@@ -384,6 +391,154 @@ TEST(RecoveryJournal, AnImportedAnimationsJournalStartsFromItsFrames) {
     any.frames.assign(2, Frame(20));
     EXPECT_FALSE(EditFits(any, imported.edit, true)) << "never a step of the history";
     EXPECT_FALSE(EditFits(any, imported.edit, false));
+}
+
+// A move in the front or top view changes y: its step holds x, y and z of
+// each point, values a text round trip would lose among them.
+JournalRecord DepthMove() {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    JournalRecord record{JournalOp::Pending, 77, 1765958409000, {}};
+    record.edit.kind = EditKind::MovePointsXYZ;
+    record.edit.selection = {false, true, true};
+    record.edit.moves = {{2,
+                          {{1, {0.1f, 0.28f, -0.0f}, {0.1f, -0.32f, 5.12f}},
+                           {2, {nan, -0.28f, 1e-40f}, {nan, -0.0f, 1e-40f}}}},
+                         {0, {{1, {1, 2, 3}, {1, 2.04f, 3}}}}};
+    return record;
+}
+
+TEST(RecoveryJournal, AMoveThatChangedYReadsBackBitForBitWithItsY) {
+    const JournalRecord depth = DepthMove();
+    const std::string bytes =
+        Journal(1) + EncodeJournalRecord(depth) + Journal(2).substr(Journal(1).size());
+    const JournalContents contents = ParseJournal(bytes);
+    ASSERT_EQ(contents.records.size(), 3u);
+    EXPECT_EQ(contents.records[1].edit.kind, EditKind::MovePointsXYZ);
+    ExpectSameRecord(contents.records[1], depth);
+    EXPECT_EQ(EncodeJournalRecord(contents.records[1]), EncodeJournalRecord(depth));
+    ExpectSameRecord(contents.records[2], Records()[1]);
+    // Three floats before and three after: 12 bytes a point more than x and z.
+    JournalRecord flat = depth;
+    flat.edit.kind = EditKind::MovePoints;
+    EXPECT_EQ(EncodeJournalRecord(depth).size(), EncodeJournalRecord(flat).size() + 3 * 8);
+}
+
+// A step keeps y only where some point's y changed, bit for bit: every other
+// move step is written as it always was.
+TEST(RecoveryJournal, OnlyAStepThatChangedYIsWrittenWithY) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        Point3 before, after;
+        EditKind kind;
+    };
+    const Case cases[] = {
+        {"x and z moved", {1, 0.28f, 2}, {1.04f, 0.28f, 1.96f}, EditKind::MovePoints},
+        {"y moved", {1, 0.28f, 2}, {1, 0.32f, 2}, EditKind::MovePointsXYZ},
+        {"0 to -0 in y", {1, 0, 2}, {1, -0.0f, 2}, EditKind::MovePointsXYZ},
+        {"NaN in y, kept", {1, nan, 2}, {3, nan, 2}, EditKind::MovePoints},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<FrameMoves> moves = {{0, {{4, {1, 1, 1}, {2, 1, 1}}}},
+                                               {1, {{0, c.before, c.after}}}};
+        EXPECT_EQ(MoveKindOf(moves), c.kind);
+    }
+}
+
+// A y step damaged in any of its fields is refused as the other kinds are,
+// and one read with the layout of x and z alone does not fit.
+TEST(RecoveryJournal, ADamagedMoveWithYIsDamage) {
+    const std::string framed = EncodeJournalRecord(DepthMove());
+    const std::string payload = framed.substr(8, framed.size() - 16);
+    const auto journal = [](const std::string& bytes) {
+        std::string out;
+        AppendU32LE(out, static_cast<uint32_t>(bytes.size()));
+        AppendU32LE(out, ~static_cast<uint32_t>(bytes.size()));
+        out += bytes;
+        const uint64_t sum = Checksum64(out);
+        AppendU32LE(out, static_cast<uint32_t>(sum));
+        AppendU32LE(out, static_cast<uint32_t>(sum >> 32));
+        return Journal(1) + out;
+    };
+    // 1 op + 8 id + 8 time, then the kind; 4 selection size and one byte of
+    // bits, then the count of frames and the first frame's index and count.
+    const size_t kindAt = 17;
+    const size_t pointsAt = kindAt + 1 + 4 + 1 + 4 + 4;
+    struct Case {
+        const char* name;
+        std::function<void(std::string&)> damage;
+    };
+    const Case cases[] = {
+        {"a byte left over", [](std::string& p) { p += 'x'; }},
+        {"a byte short", [](std::string& p) { p.pop_back(); }},
+        {"read as x and z only",
+         [&](std::string& p) { p[kindAt] = static_cast<char>(EditKind::MovePoints); }},
+        {"more points than it holds", [&](std::string& p) { p[pointsAt + 3] = 0x7f; }},
+        {"an unknown kind", [&](std::string& p) { p[kindAt] = 10; }},
+    };
+    EXPECT_EQ(ParseJournal(journal(payload)).records.size(), 2u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string damaged = payload;
+        c.damage(damaged);
+        const JournalContents contents = ParseJournal(journal(damaged));
+        EXPECT_EQ(contents.records.size(), 1u);
+        EXPECT_EQ(contents.lostSteps, 1u);
+    }
+    // A flipped bit of y itself fails the checksum: the step is lost, the one
+    // before stays.
+    std::string flipped = Journal(1) + framed;
+    flipped[Journal(1).size() + 8 + pointsAt + 4 + 4 + 4] ^= 0x01; // the first point's y
+    const JournalContents contents = ParseJournal(flipped);
+    EXPECT_EQ(contents.records.size(), 1u);
+    EXPECT_EQ(contents.lostSteps, 1u);
+
+    Document three;
+    three.frames.assign(3, Frame(3));
+    EditRecord beyond = DepthMove().edit;
+    EXPECT_TRUE(EditFits(three, beyond, true));
+    beyond.moves[1].frame = 3;
+    EXPECT_FALSE(EditFits(three, beyond, false));
+}
+
+// A journal written before moves kept y: a drag and a nudge in progress, as
+// that editor wrote them, byte for byte. It is read as it was, and written
+// again it gives the same bytes.
+TEST(RecoveryJournal, AJournalFromBeforeYMovesIsReadAsItWas) {
+    const std::string hex = "5146414a524e4c312c000000d3ffffff0800000077616c6b2e71666107000000"
+                            "000000000000000000000000000000000000000000b8522b9b010000502a9adc"
+                            "d159b51d4b000000b4ffffff010100000000000000e8bb522b9b010000010300"
+                            "000006010000000000000002000000010000000000003f00000040713d0a3f00"
+                            "000040020000000000a0bf0000000048e19abf00000080d4057fe43d86b5d837"
+                            "000000c8ffffff040200000000000000d0bf522b9b0100000103000000010100"
+                            "00000100000001000000000000000000803f0000803fb81e853f0000803f3a6d"
+                            "4c48924feac6";
+    std::string bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    const JournalContents contents = ParseJournal(bytes);
+    ASSERT_TRUE(contents.hasHeader);
+    EXPECT_EQ(contents.header.documentPath, "walk.qfa");
+    EXPECT_EQ(contents.lostSteps, 0u);
+    ASSERT_EQ(contents.records.size(), 2u);
+    const EditRecord& drag = contents.records[0].edit;
+    EXPECT_EQ(drag.kind, EditKind::MovePoints);
+    EXPECT_EQ(drag.selection, (std::vector<bool>{false, true, true}));
+    ASSERT_EQ(drag.moves.size(), 1u);
+    ASSERT_EQ(drag.moves[0].points.size(), 2u);
+    const PointMove& second = drag.moves[0].points[1];
+    EXPECT_EQ(second.index, 2u);
+    EXPECT_EQ(second.before.x, -1.25f);
+    EXPECT_EQ(second.after.x, -1.21f);
+    EXPECT_TRUE(SameFloat(second.after.z, -0.0f));
+    EXPECT_EQ(contents.records[1].op, JournalOp::Pending);
+    EXPECT_EQ(contents.records[1].edit.kind, EditKind::MovePoints);
+    EXPECT_EQ(contents.records[1].edit.moves[0].points[0].after.x, 1.04f);
+    std::string again = EncodeJournalHeader(contents.header);
+    for (const JournalRecord& record : contents.records)
+        again += EncodeJournalRecord(record);
+    EXPECT_EQ(again, bytes);
 }
 
 TEST(RecoveryJournal, ReadJournalNamesTheFileItCannotRead) {

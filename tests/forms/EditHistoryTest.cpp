@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -64,6 +65,25 @@ Edit Drag(int32_t frame, Selection selected, std::vector<ScreenPoint> moves) {
     };
 }
 
+// A drag in a view that shows y (the front or the top view): each step moves
+// the selected points of frame `frame` in y and z by the travel so far.
+Edit DepthDrag(int32_t frame, Selection selected, std::vector<float> travels) {
+    return [=](Document& d, EditContext& context) {
+        d.currentFrame = frame;
+        const Frame atPress = d.frames[static_cast<size_t>(frame)];
+        PendingMoves pending;
+        for (float travel : travels) {
+            NoteBeforeStep(pending, d, selected);
+            for (size_t i = 0; i < selected.size(); ++i)
+                if (selected[i]) {
+                    d.frames[static_cast<size_t>(frame)][i].y = atPress[i].y + travel;
+                    d.frames[static_cast<size_t>(frame)][i].z = atPress[i].z - travel / 2;
+                }
+        }
+        return FinishMoves(pending, context);
+    };
+}
+
 Edit Turn(int32_t frame, Selection selected, std::vector<int32_t> steps) {
     return [=](Document& d, EditContext& context) {
         d.currentFrame = frame;
@@ -87,6 +107,8 @@ TEST(EditHistory, EveryEditUndoesToTheBytesBeforeItAndRedoesToTheBytesAfter) {
     const std::vector<Case> cases = {
         {"drag in several moves", Drag(1, some, {{140, 199}, {150, 180}, {131, 207}}), 1, 1, false},
         {"turn in several steps", Turn(2, some, {30, -5, 12}), 2, 2, false},
+        {"drag of y and z in several moves", DepthDrag(1, some, {0.04f, -0.36f, 0.28f}), 1, 1,
+         false},
         {"drag across a frame change",
          [&](Document& d, EditContext& context) {
              PendingMoves pending;
@@ -161,6 +183,14 @@ TEST(EditHistory, EveryEditUndoesToTheBytesBeforeItAndRedoesToTheBytesAfter) {
              return FrameChangeEdit(context, some, 0, before, d.frames[0]);
          },
          0, 0, false},
+        {"a mirror in y as moves of a whole frame",
+         [&](Document& d, EditContext& context) -> std::unique_ptr<QUndoCommand> {
+             const Frame before = d.frames[2];
+             for (threeval& p : d.frames[2])
+                 p.y = 1 - p.y;
+             return FrameChangeEdit(context, some, 2, before, d.frames[2]);
+         },
+         2, 2, false},
     };
     std::vector<Case> all = cases;
     for (auto [from, to] : {std::pair{0, 1}, std::pair{2, 1}, std::pair{2, 0}})
@@ -249,6 +279,51 @@ TEST(EditHistory, AStepKeepsOnlyThePointsThatMoved) {
     NoteBeforeStep(pending, d, {true, false, false, false, false});
     EXPECT_FALSE(FinishMoves(pending, context));
     EXPECT_FALSE(FinishMoves(pending, context)) << "nothing begun";
+}
+
+// A step keeps y only where y changed, and then takes y back and forth bit
+// for bit; a step that changed x and z only leaves y alone, as it always did.
+TEST(EditHistory, AStepHoldsYWhereAndOnlyWhereYChanged) {
+    const Selection two = {false, true, false, true, false};
+    Document d = ThreeFrames();
+    EditContext context{d, [](const EditShown&) {}};
+    const auto recorded = [](const std::unique_ptr<RecordedEdit>& edit) {
+        return edit ? edit->edit().kind : EditKind::AddFrame;
+    };
+
+    // x moved: a step of x and z, as every step before the y edits.
+    PendingMoves pending;
+    NoteBeforeStep(pending, d, two);
+    d.frames[0][1].x += 0.04f;
+    EXPECT_EQ(MovesSoFar(pending, d).kind, EditKind::MovePoints);
+    std::unique_ptr<RecordedEdit> flat = FinishMoves(pending, context);
+    EXPECT_EQ(recorded(flat), EditKind::MovePoints);
+    // y changed since by something else: the step neither keeps nor takes it.
+    d.frames[0][1].y = 42;
+    flat->undo();
+    EXPECT_EQ(d.frames[0][1].x, ThreeFrames().frames[0][1].x);
+    EXPECT_EQ(d.frames[0][1].y, 42);
+
+    // y moved on one point only, -0 for 0 among them: a step with y, whose
+    // undo and redo bring y back bit for bit, however the run went on.
+    d = ThreeFrames();
+    d.frames[0][3].y = 0;
+    NoteBeforeStep(pending, d, two);
+    d.frames[0][1].x += 0.04f;
+    EXPECT_EQ(MovesSoFar(pending, d).kind, EditKind::MovePoints) << "a nudge run so far";
+    NoteBeforeStep(pending, d, two);
+    d.frames[0][3].y = -0.0f;
+    EXPECT_EQ(MovesSoFar(pending, d).kind, EditKind::MovePointsXYZ) << "a nudge run so far";
+    std::unique_ptr<RecordedEdit> depth = FinishMoves(pending, context);
+    ASSERT_EQ(recorded(depth), EditKind::MovePointsXYZ);
+    ASSERT_EQ(depth->edit().moves.size(), 1u);
+    EXPECT_EQ(depth->edit().moves[0].points.size(), 2u);
+    depth->undo();
+    EXPECT_FALSE(std::signbit(d.frames[0][3].y));
+    EXPECT_EQ(d.frames[0][1].x, ThreeFrames().frames[0][1].x);
+    depth->redo();
+    EXPECT_TRUE(std::signbit(d.frames[0][3].y));
+    EXPECT_EQ(d.frames[0][1].x, ThreeFrames().frames[0][1].x + 0.04f);
 }
 
 } // namespace

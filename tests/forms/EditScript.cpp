@@ -31,7 +31,7 @@ void EditScript::step() {
     const int frames = main_.trcFrame->maximum() + 1;
     main_.trcFrame->setValue(pick(frames));
     for (;;) {
-        switch (pick(14)) {
+        switch (pick(15)) {
         case 0:
         case 1: { // a drag; Ctrl on empty space keeps the selection
             select();
@@ -140,6 +140,10 @@ void EditScript::step() {
             main_.CopyPoseClick();
             main_.trcFrame->setValue(pick(frames));
             main_.PastePoseClick(pick(2) == 0);
+            return;
+        case 14: // x, y or z typed for the selected points: y makes a step that carries y
+            select();
+            main_.SetSelectedCoordinate(pick(3), static_cast<float>(pick(2001) - 1000) / 250.0f);
             return;
         }
     }

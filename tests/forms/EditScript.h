@@ -1,7 +1,7 @@
 #pragma once
 // A long series of edits of every kind the history records (drags, turns,
 // nudge runs, frame commands, limb drags, flips, side swaps, frame moves,
-// in-betweens, pastes, undo and redo), the same for the same seed, for the
+// in-betweens, pastes, typed coordinates, undo and redo), the same for the same seed, for the
 // tests of the recovery journal. Its pastes copy first: whatever the clipboard
 // held before does not matter.
 
