@@ -18,7 +18,7 @@
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QMouseEvent>
 #include <QWindow>
 
 #include <cstdio>
@@ -81,6 +81,13 @@ struct Editor {
 
 Editor* editor = nullptr;
 
+// A mouse event on a widget, as the platform delivers it.
+void Send(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, QPointF(at), QPointF(widget->mapToGlobal(at)), button, held, {});
+    QApplication::sendEvent(widget, &event);
+}
+
 void BM_PaintedDragStep(benchmark::State& state) {
     editor->open(static_cast<int>(state.range(0)));
     qfa::TfrmMain& w = *editor->forms.frmMain;
@@ -111,14 +118,15 @@ void BM_PreviewOrbitStep(benchmark::State& state) {
     auto* pane = static_cast<qfa::PreviewPane*>(editor->forms.frmMain->previewPane());
     QWidget* image = pane->image();
     const QPoint centre = image->rect().center();
-    QTest::mousePress(image, Qt::LeftButton, {}, centre);
+    Send(image, QEvent::MouseButtonPress, centre, Qt::LeftButton);
     int step = 0;
     for (auto _ : state) {
         ++step;
-        QTest::mouseMove(image, centre + QPoint(step % 2 == 0 ? 0 : 9, step % 2 == 0 ? 0 : 4));
+        Send(image, QEvent::MouseMove,
+             centre + QPoint(step % 2 == 0 ? 0 : 9, step % 2 == 0 ? 0 : 4), Qt::LeftButton);
         QApplication::processEvents();
     }
-    QTest::mouseRelease(image, Qt::LeftButton, {}, centre);
+    Send(image, QEvent::MouseButtonRelease, centre, Qt::NoButton);
 }
 
 BENCHMARK(BM_PreviewOrbitStep)->Arg(24)->Arg(84000)->Unit(benchmark::kMicrosecond);
@@ -156,6 +164,11 @@ int main(int argc, char** argv) {
                           clock});
     }
     qfa::bench::PrintRatios(reporter, ratios);
+    const qfa::TfrmMain& w = *shown.forms.frmMain;
+    std::printf("window %d x %d; panes", w.width(), w.height());
+    for (const auto& panel : w.viewPanels())
+        std::printf(" %d x %d", panel->image()->width(), panel->image()->height());
+    std::printf(" and preview %d x %d\n", w.previewPane()->width(), w.previewPane()->height());
     benchmark::Shutdown();
     return 0;
 }
