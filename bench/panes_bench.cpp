@@ -17,8 +17,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QListWidget>
-#include <QTemporaryDir>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QWindow>
 
 #include <cstdio>
@@ -93,8 +93,7 @@ void BM_PaintedDragStep(benchmark::State& state) {
     qfa::TfrmMain& w = *editor->forms.frmMain;
     qfa::ViewPanel& side = *w.viewPanels().front();
     // A press on point 7 in the side view, then moves between two pixels.
-    const qfa::ScreenPoint p =
-        qfa::FramePointToScreen(editor->state.document, side.view(), 7);
+    const qfa::ScreenPoint p = qfa::FramePointToScreen(editor->state.document, side.view(), 7);
     side.mouseDown(Qt::LeftButton, {}, p.X, p.Y);
     QApplication::processEvents();
     const long long before = editor->paints.paints;
@@ -107,8 +106,8 @@ void BM_PaintedDragStep(benchmark::State& state) {
     side.mouseUp();
     QApplication::processEvents();
     // 4 when every pane painted on every step.
-    state.counters["pane paints/step"] =
-        static_cast<double>(editor->paints.paints - before) / static_cast<double>(state.iterations());
+    state.counters["pane paints/step"] = static_cast<double>(editor->paints.paints - before) /
+                                         static_cast<double>(state.iterations());
 }
 
 BENCHMARK(BM_PaintedDragStep)->Arg(24)->Arg(84000)->Unit(benchmark::kMicrosecond);
@@ -148,10 +147,10 @@ int main(int argc, char** argv) {
     for (const Clock clock : {Clock::Cpu, Clock::Real}) {
         const std::string in = clock == Clock::Cpu ? " (CPU time)" : " (real time)";
         for (const char* frames : {"24", "84000"}) {
-            ratios.push_back({"painted drag step, four panes, " + std::string(frames) +
-                                  " frames / 8 ms" + in,
-                              "BM_PaintedDragStep/" + std::string(frames), "", kDragStepLimit, 1.0,
-                              false, clock});
+            ratios.push_back(
+                {"painted drag step, four panes, " + std::string(frames) + " frames / 8 ms" + in,
+                 "BM_PaintedDragStep/" + std::string(frames), "", kDragStepLimit, 1.0, false,
+                 clock});
             ratios.push_back({"preview orbit step, " + std::string(frames) + " frames / 4 ms" + in,
                               "BM_PreviewOrbitStep/" + std::string(frames), "", kOrbitStepLimit,
                               1.0, false, clock});

@@ -229,8 +229,8 @@ void TfrmMain::NudgeSelected(int dx, int dy) {
         return;
     Document& document = state_.document;
     ViewPanel& panel = activePanel_ ? *activePanel_ : *panels_.front();
-    if (nudge_.active && (nudge_.frame != document.currentFrame ||
-                          nudge_.selection != selected || nudgePanel_ != &panel))
+    if (nudge_.active && (nudge_.frame != document.currentFrame || nudge_.selection != selected ||
+                          nudgePanel_ != &panel))
         endNudgeRun(); // another frame, selection or view: a new run
     if (!nudge_.active) {
         endMoves();

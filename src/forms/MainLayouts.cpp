@@ -30,8 +30,8 @@ void TfrmMain::buildViews() {
 
 ViewPanel& TfrmMain::addPanel(ImageView* image, Plane plane) {
     ViewHost& host = *this;
-    auto owned = std::make_unique<ViewPanel>(host, image,
-                                             panels_.empty() ? &state_.view : nullptr, plane);
+    auto owned =
+        std::make_unique<ViewPanel>(host, image, panels_.empty() ? &state_.view : nullptr, plane);
     ViewPanel* panel = owned.get();
     panels_.push_back(std::move(owned));
     connect(image, &ImageView::mouseDown, this,

@@ -245,8 +245,7 @@ void TfrmMain::FormKeyUp(int key, bool autoRepeat) {
         for (const auto& panel : panels_)
             if (panel->hoverAt) {
                 Qt::KeyboardModifiers held = QGuiApplication::keyboardModifiers();
-                held.setFlag(key == Qt::Key_Shift ? Qt::ShiftModifier : Qt::ControlModifier,
-                             false);
+                held.setFlag(key == Qt::Key_Shift ? Qt::ShiftModifier : Qt::ControlModifier, false);
                 showPressHint(*panel, panel->hoverAt->X, panel->hoverAt->Y, held);
             }
 }

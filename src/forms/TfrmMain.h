@@ -512,7 +512,7 @@ private:
         bool tall;   // grows with the height
     };
     std::vector<Anchored> anchored_;
-    bool blankShown_ = false;  // the start-up's blank picture, until the first drawing
+    bool blankShown_ = false; // the start-up's blank picture, until the first drawing
     std::vector<std::unique_ptr<ViewPanel>> panels_;
     std::vector<std::unique_ptr<ViewPanel>> parked_; // views of another layout, kept for its return
     std::array<int, 3> keptZoom_{};                  // each plane's zoom as kept per user
@@ -520,7 +520,7 @@ private:
     ViewPanel* activePanel_ = nullptr;        // the last one clicked or zoomed
     const ViewPanel* pressedPanel_ = nullptr; // the last one pressed: its turn cross shows
     const ViewPanel* nudgePanel_ = nullptr;   // the view whose plane a run of nudges is in
-    QRect viewsArea_; // where the views lie: where the one view lies alone
+    QRect viewsArea_;                         // where the views lie: where the one view lies alone
     QWidget* preview_ = nullptr;              // the 3-D preview, in four panes
     // The nudge run in progress: its frame and selection, and the travel so far.
     struct NudgeRun {

@@ -123,7 +123,8 @@ public:
     }
     void release(ViewPanel& panel) override {
         if (limb_.ik)
-            panel.host().jointSides().note(*limb_.ik); // a chain straight at the next press bends this way
+            panel.host().jointSides().note(
+                *limb_.ik); // a chain straight at the next press bends this way
     }
     const LimbDragState* limb() const override { return &limb_; }
 
@@ -167,8 +168,8 @@ std::unique_ptr<ViewGesture> BeginLimbDrag(ViewHost& host, Plane plane, int32_t 
     BoneGraph graph = MakeBoneGraph(ShownBones(document), frame.size());
     if (shift) {
         if (const std::optional<TwoBoneChain> chain = TwoBoneChainOf(graph, point)) {
-            TwoBoneIk ik =
-                BeginTwoBoneIk(frame, *chain, plane, host.jointSides().lastSide(chain->middle, plane));
+            TwoBoneIk ik = BeginTwoBoneIk(frame, *chain, plane,
+                                          host.jointSides().lastSide(chain->middle, plane));
             return std::make_unique<LimbGesture>(LimbDragState{
                 point, document.currentFrame, std::move(graph), frame, std::move(ik)});
         }

@@ -45,10 +45,19 @@ bool SameBits(float a, float b) {
     return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
 }
 
+// x, y and z of every point of the first frame.
+std::vector<float> Coordinates(const Document& document) {
+    std::vector<float> all;
+    for (const threeval& p : document.frames.at(0))
+        all.insert(all.end(), {p.x, p.y, p.z});
+    return all;
+}
+
 class ViewLayouts : public EditorFixture {
 protected:
     void openDepth() {
         writeStandardGame();
+        state.recoveryDir = dir.path("recovery");
         start();
         main().activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
@@ -232,6 +241,40 @@ TEST_F(ViewLayouts, ASecondClickOnOnePixelPicksTheNextPointDownCycling) {
     click(1, QPoint(3, 3));
     click(1, pixelIn(1, 0));
     EXPECT_EQ(selected(), std::vector<int>{0});
+}
+
+// A drag in the front view and a run of nudges in the top view, still going
+// when the editor dies: both come back after the crash, y bit for bit, as the
+// steps they were.
+TEST_F(ViewLayouts, DepthEditsOfTheFrontAndTopViewsAreRecoveredAfterACrash) {
+    openDepth();
+    const std::vector<float> opened = Coordinates(state.document);
+    key(Qt::Key_3, Qt::ControlModifier);
+    drag(1, pixelIn(1, 12), pixelIn(1, 12) + QPoint(-7, 3));
+    click(2, pixelIn(2, 12));
+    ASSERT_EQ(selected(), std::vector<int>{12});
+    key(Qt::Key_Down);
+    key(Qt::Key_Down, Qt::ShiftModifier); // the run goes on: no step ends it
+    const std::vector<float> edited = Coordinates(state.document);
+    ASSERT_NE(edited, opened);
+
+    forms = Forms{}; // the window goes without closing, as in a crash
+    prompts.log.clear();
+    prompts.answers = {Answer::Recover};
+    state = MainState{};
+    state.recoveryDir = dir.path("recovery");
+    start();
+    ASSERT_TRUE(prompts.answers.empty()) << "recovery offered";
+    const std::vector<float> recovered = Coordinates(state.document);
+    ASSERT_EQ(recovered.size(), edited.size());
+    for (size_t i = 0; i < edited.size(); ++i)
+        EXPECT_TRUE(SameBits(recovered[i], edited[i])) << i;
+    EXPECT_EQ(main().history->count(), 2);
+    main().btnUndoClick();
+    main().btnUndoClick();
+    const std::vector<float> undone = Coordinates(state.document);
+    for (size_t i = 0; i < opened.size(); ++i)
+        EXPECT_TRUE(SameBits(undone[i], opened[i])) << i;
 }
 
 } // namespace
