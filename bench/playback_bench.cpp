@@ -7,6 +7,7 @@
 // and compares a tick that shows a selected point's coordinates with one that
 // shows none, and with one whose panels make the status bar lay out again.
 
+#include "FigureAnimation.h"
 #include "RatioReport.h"
 #include "SilentPrompts.h"
 
@@ -25,7 +26,6 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -43,30 +43,6 @@ public:
         return false;
     }
 };
-
-// An animation of the 20-point figure, its coordinates written in the
-// editor's own 15-digit form, as a real saved animation is.
-std::string Animation(int frames) {
-    std::mt19937 random(7);
-    std::uniform_real_distribution<float> jitter(-0.05f, 0.05f);
-    std::string text;
-    text.reserve(static_cast<size_t>(frames) * 1300);
-    for (int f = 0; f < frames; ++f) {
-        if (f > 0)
-            text += "NEXTFRAME\r\n";
-        for (int i = 0; i < 20; ++i) {
-            qfa::AppendInt(text, i + 1);
-            text += "\r\n";
-            qfa::AppendFloat(text, 0.2f * (i % 5) - 0.4f + jitter(random));
-            text += "\r\n";
-            qfa::AppendFloat(text, jitter(random));
-            text += "\r\n";
-            qfa::AppendFloat(text, 0.25f * i + jitter(random));
-            text += "\r\n";
-        }
-    }
-    return text + "ENDFILE";
-}
 
 // Resident memory of this process in bytes, or -1 where /proc is not there.
 long long ResidentBytes() {
@@ -112,7 +88,7 @@ struct Editor {
     void open(int frames) {
         const std::string path = dir.filePath("anim.qfa").toStdString();
         {
-            const std::string text = Animation(frames);
+            const std::string text = qfa::bench::FigureAnimation(frames);
             std::ofstream(path, std::ios::binary)
                 .write(text.data(), static_cast<std::streamsize>(text.size()));
             if (frames == 84000)

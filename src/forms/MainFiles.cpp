@@ -2,6 +2,8 @@
 
 #include "forms/TfrmMain.h"
 
+#include "forms/ViewPanel.h"
+
 #include "document/NameTables.h"
 #include "document/OpenMenu.h"
 #include "forms/ColumnMenu.h"
@@ -46,8 +48,11 @@ void TfrmMain::LoadObjectFile(const std::string& path, LoadMode mode) {
         state_.document.fileName = path;
         setCaptionForPath(path);
     }
-    state_.view.viewOffsetX = 0;
-    state_.view.viewOffsetY = 0;
+    for (const auto* views : {&panels_, &parked_})
+        for (const auto& panel : *views) {
+            panel->view().viewOffsetX = 0;
+            panel->view().viewOffsetY = 0;
+        }
     try {
         ReadObjectText(reader, state_.document, mode);
         if (mode == LoadMode::Document)
@@ -137,7 +142,9 @@ void TfrmMain::refreshAfterLoad() {
     settingSelection_ = false;
     // The load set the pan to 0 and kept the zoom, at which the figure may
     // stand beside the view.
-    CentreFrameAfterLoad(first, state_.view);
+    for (const auto* views : {&panels_, &parked_})
+        for (const auto& panel : *views)
+            CentreFrameAfterLoad(first, panel->view());
 
     const int last = static_cast<int>(state_.document.frames.size()) - 1;
     setFrameRange(last);

@@ -118,9 +118,6 @@ void TfrmMain::buildEditingKeys() {
     btnOnion->setCheckable(true); // off at start
     connect(btnOnion, &QToolButton::toggled, this, [this] { Guarded([this] { RedrawScene(); }); });
 
-    // A press on the view gives it the keys, for the arrows.
-    imgMain->setFocusPolicy(Qt::ClickFocus);
-
     // A key that stands for a button is named in the button's tooltip.
     const auto add = [this](QKeySequence keys, QAbstractButton* button,
                             std::function<void()> handler) {
@@ -214,8 +211,11 @@ bool TfrmMain::nudgeKeyPress(QObject* watched, const QKeyEvent* key) {
         keyEndsNudgeRun(key);
         return false;
     }
-    if (watched != imgMain)
+    ViewPanel* panel = panelOf(watched);
+    if (!panel)
         return false;
+    activePanel_ = panel; // the view with the keys: the nudge is in its plane
+    showZoom();
     const int step = key->modifiers().testFlag(Qt::ShiftModifier) ? 10 : 1;
     Guarded([&] { NudgeSelected(dx * step, dy * step); });
     return true;
@@ -228,12 +228,15 @@ void TfrmMain::NudgeSelected(int dx, int dy) {
     if (std::find(selected.begin(), selected.end(), true) == selected.end())
         return;
     Document& document = state_.document;
-    if (nudge_.active && (nudge_.frame != document.currentFrame || nudge_.selection != selected))
-        endNudgeRun(); // another frame or selection: a new run
+    ViewPanel& panel = activePanel_ ? *activePanel_ : *panels_.front();
+    if (nudge_.active && (nudge_.frame != document.currentFrame || nudge_.selection != selected ||
+                          nudgePanel_ != &panel))
+        endNudgeRun(); // another frame, selection or view: a new run
     if (!nudge_.active) {
         endMoves();
         RefreshDragOrigins(document, selected, true); // the run starts where the points stand
         nudge_ = NudgeRun{true, document.currentFrame, selected, 0, 0, nextStepId_++};
+        nudgePanel_ = &panel;
     }
     // The travel adds up, and every step moves the points from where the run
     // began by the whole of it, exactly and without a snap: x is mirrored on
@@ -241,7 +244,8 @@ void TfrmMain::NudgeSelected(int dx, int dy) {
     nudge_.dx += dx;
     nudge_.dy += dy;
     noteMovesBeforeStep(selected);
-    qfa::NudgeSelected(document, selected, -nudge_.dx, -nudge_.dy, state_.view.zoomStep);
+    qfa::NudgeSelected(document, selected, -nudge_.dx, -nudge_.dy, panel.view().zoomStep,
+                       panel.plane());
     dragOriginsFrame_ = document.currentFrame;
     dragOriginsStale_ = false;
     // In the journal as it lands: the caption's "*" is recoverable at once,

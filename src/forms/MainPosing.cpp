@@ -13,6 +13,7 @@
 #include "forms/SpeedBox.h"
 #include "forms/TfrmInBetween.h"
 #include "forms/UserSettings.h"
+#include "forms/ViewPanel.h"
 #include "platform/Text.h"
 #include "view/Gestures.h"
 #include "view/Posing.h"
@@ -147,14 +148,13 @@ void TfrmMain::buildPosingTools() {
     // The core's rings come and go with the mode; so does the hint.
     connect(btnLimb, &QToolButton::toggled, this, [this] {
         Guarded([this] {
-            if (hoverAt_)
-                showPressHint(hoverAt_->X, hoverAt_->Y, QGuiApplication::keyboardModifiers());
+            for (const auto& panel : panels_)
+                if (panel->hoverAt)
+                    showPressHint(*panel, panel->hoverAt->X, panel->hoverAt->Y,
+                                  QGuiApplication::keyboardModifiers());
             if (blankShown_)
                 return;
-            if (box_.shown)
-                paintBox(CurrentSelection());
-            else
-                lstItemsClick(imgMain);
+            lstItemsClick(imgMain);
         });
     });
     btnLimb->setToolTip(HintWithKey("Limb mode", limbKey->shortcut()));
@@ -397,74 +397,15 @@ void TfrmMain::PastePoseClick(bool asNewFrame, bool atRoot) {
     sttBottom->showMessage("Pasted " + points, 3000);
 }
 
-bool TfrmMain::beginLimbDrag(int X, int Y, bool shift) {
-    limb_ = LimbDrag{};
-    const Document& document = state_.document;
-    const Frame& frame = ShownFrame(document);
-    const int32_t point = TopPointUnder(document, state_.view, X, Y);
-    if (point < 0)
-        return false;
-    BoneGraph graph = MakeBoneGraph(ShownBones(document), frame.size());
-    if (shift) {
-        if (const std::optional<TwoBoneChain> chain = TwoBoneChainOf(graph, point)) {
-            TwoBoneIk ik = BeginTwoBoneIk(frame, *chain, Plane::Side,
-                                          jointSides_.lastSide(chain->middle, Plane::Side));
-            limb_ = LimbDrag{true,  point,        document.currentFrame, std::move(graph),
-                             frame, std::move(ik)};
-            return true;
-        }
-    }
-    if (LimbDragKindOf(graph, point) == LimbDragKind::Ordinary)
-        return false; // the ordinary drag
-    limb_ = LimbDrag{true, point, document.currentFrame, std::move(graph), frame, std::nullopt};
-    return true;
-}
-
-bool TfrmMain::limbDragMove(int X, int Y) {
-    Document& document = state_.document;
-    if (document.currentFrame != limb_.frame)
-        return false; // playback stepped on: the limb stays with its own frame
-    Frame& frame = document.frames[static_cast<size_t>(limb_.frame)];
-    if (limb_.atPress.size() != frame.size())
-        return false;
-    const ScreenPoint press = state_.gesture.pressPoint;
-    if (!IsBegun(pendingMoves_) && press == ScreenPoint{X, Y})
-        return false; // no travel yet: nothing to note, no edit begun
-    const bool begun = IsBegun(pendingMoves_);
-    noteMovesBeforeStep(Selection(frame.size(), true));
-    if (!begun)
-        pendingMoves_.selection = CurrentSelection(); // shown again on undo
-    if (limb_.ik)
-        return TwoBoneIkStep(*limb_.ik, frame, press, X, Y, state_.view.zoomStep);
-    const Frame after =
-        LimbDragged(limb_.atPress, limb_.graph, limb_.point, press, X, Y, state_.view.zoomStep);
-    if (after.size() != frame.size())
-        return false;
-    for (size_t i = 0; i < frame.size(); ++i) {
-        frame[i].x = after[i].x;
-        frame[i].z = after[i].z;
-    }
-    return true;
-}
-
-Selection TfrmMain::coreRings() const {
-    if (!btnLimb->isChecked())
-        return {};
-    const Frame& frame = ShownFrame(std::as_const(state_.document));
-    // During a limb drag the graph found at its press serves every step.
-    if (limb_.active && limb_.frame == state_.document.currentFrame &&
-        limb_.graph.inCore.size() == frame.size())
-        return limb_.graph.inCore;
-    return MakeBoneGraph(ShownBones(state_.document), frame.size()).inCore;
-}
-
-void TfrmMain::showPressHint(int X, int Y, Qt::KeyboardModifiers modifiers) {
-    hoverAt_ = ScreenPoint{X, Y};
+void TfrmMain::showPressHint(ViewPanel& panel, int X, int Y, Qt::KeyboardModifiers modifiers) {
+    for (const auto& other : panels_)
+        other->hoverAt.reset();
+    panel.hoverAt = ScreenPoint{X, Y};
     QString hint;
     // With Ctrl a press toggles the point's selection and drags as usual.
     if (btnLimb->isChecked() && !modifiers.testFlag(Qt::ControlModifier)) {
         const Document& document = state_.document;
-        const int32_t point = TopPointUnder(document, state_.view, X, Y);
+        const int32_t point = TopPointUnder(document, panel.view(), X, Y);
         if (point >= 0) {
             const BoneGraph graph =
                 MakeBoneGraph(ShownBones(document), ShownFrame(document).size());
@@ -482,7 +423,8 @@ void TfrmMain::showPressHint(int X, int Y, Qt::KeyboardModifiers modifiers) {
 }
 
 void TfrmMain::clearPressHint() {
-    hoverAt_.reset();
+    for (const auto& panel : panels_)
+        panel->hoverAt.reset();
     if (!pressHint_.isEmpty() && sttBottom->currentMessage() == pressHint_)
         sttBottom->clearMessage();
     pressHint_.clear();

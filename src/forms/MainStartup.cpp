@@ -10,6 +10,7 @@
 #include "forms/ImageView.h"
 #include "forms/TfrmRestore.h"
 #include "forms/TfrmSetup.h"
+#include "forms/ViewPanel.h"
 #include "platform/Errors.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
@@ -38,11 +39,11 @@ void TfrmMain::FormShow() {
         prompts_.execDialog(*frmSetup); // how it was closed does not matter
     InitialiseEditor();
     // A white view with a thin black border until the first drawing.
-    imgMain->picture.resize(PictureWidth(state_.view), PictureHeight(state_.view));
-    imgMain->pictureRatio = state_.view.pixelRatio;
-    PaintBlank(imgMain->picture);
+    for (const auto& panel : panels_) {
+        panel->resized(false);
+        panel->paintBlank();
+    }
     blankShown_ = true;
-    imgMain->showNow();
 }
 
 void TfrmMain::InitialiseEditor() {

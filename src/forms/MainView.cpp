@@ -1,215 +1,92 @@
-// The view: drawing, selection, and the mouse and key gestures.
+// The views of the main window: each is a ViewPanel with its own plane, zoom,
+// pan and gesture; the window keeps the document, the selection and the
+// history, and answers what the views ask of it (ViewHost).
 
 #include "forms/TfrmMain.h"
 
 #include "forms/ImageView.h"
+#include "forms/ViewPanel.h"
 #include "view/Gestures.h"
 #include "view/Projection.h"
 
-#include <QCursor>
 #include <QGuiApplication>
 #include <QListWidget>
+#include <QStatusBar>
 #include <QToolButton>
 
 #include <algorithm>
 
 namespace qfa {
 
-namespace {
-
-// Where the cursor can be put back after each turn step; elsewhere (Wayland,
-// offscreen) each step's travel is measured from the previous event.
-bool CanWarpCursor() {
-    const QString platform = QGuiApplication::platformName();
-    return platform == "xcb" || platform == "windows";
-}
-
-bool AnySelected(const Selection& selected) {
-    return std::find(selected.begin(), selected.end(), true) != selected.end();
-}
-
-} // namespace
-
-void TfrmMain::paintScene(const Selection& selected) {
-    PaintScene(state_.view, state_.document, state_.gesture, selected, onionSkin(), coreRings());
-    CopyCanvas(state_.view.sceneBitmap, imgMain->picture);
-    imgMain->pictureRatio = state_.view.pixelRatio;
+void TfrmMain::paintScene(const Selection& selected, bool overlay) {
+    for (const auto& panel : panels_)
+        panel->paint(selected, overlay);
     blankShown_ = false;
     showCoordinates(selected);
+    showPreview(selected);
 }
 
 void TfrmMain::paintBox(const Selection& selected) {
     // The scene and the selection as a click shows them, the band over them.
-    paintScene(selected);
-    if (AnySelected(selected))
-        PaintSelectionOverlay(imgMain->picture, state_.document, state_.view, selected);
-    PaintBox(imgMain->picture, state_.view, box_.from, box_.to);
-    imgMain->showNow();
+    paintScene(selected, true);
 }
 
 void TfrmMain::RedrawScene() {
-    paintScene(CurrentSelection());
-    imgMain->showNow();
+    paintScene(CurrentSelection(), false);
 }
 
 void TfrmMain::lstItemsClick(QObject* sender) {
     if (sender == lstItems)
         endNudgeRun(); // so does a change of selection in the list
     const Selection selected = CurrentSelection();
-    paintScene(selected);
-    if (AnySelected(selected)) {
-        // Drawn on the shown picture, above the ground line and the cross.
-        PaintSelectionOverlay(imgMain->picture, state_.document, state_.view, selected);
-        if (sender != imgMain) {
-            RefreshDragOrigins(state_.document, selected, true);
-            dragOriginsFrame_ = state_.document.currentFrame;
-            dragOriginsStale_ = false;
-        }
+    paintScene(selected, true);
+    if (std::find(selected.begin(), selected.end(), true) != selected.end() && sender != imgMain) {
+        RefreshDragOrigins(state_.document, selected, true);
+        dragOriginsFrame_ = state_.document.currentFrame;
+        dragOriginsStale_ = false;
     }
-    imgMain->showNow();
 }
 
+ViewPanel* TfrmMain::panelOf(const QObject* image) const {
+    for (const auto& panel : panels_)
+        if (panel->image() == image)
+            return panel.get();
+    return nullptr;
+}
+
+ViewPanel& TfrmMain::activePanel() {
+    // The view under the cursor, or the last one clicked.
+    if (panels_.size() > 1)
+        for (const auto& panel : panels_)
+            if (panel->image()->underMouse())
+                return *panel;
+    return activePanel_ ? *activePanel_ : *panels_.front();
+}
+
+// The first view's handlers, by their old names.
 void TfrmMain::imgMainMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y) {
-    endNudgeRun();    // a press ends a run of key nudges
-    clearPressHint(); // the coordinates show again while the gesture runs
-    GestureState& g = state_.gesture;
-    g.pressPoint = {X, Y};
-    const QPoint cursor = QCursor::pos();
-    g.pressCursorPos = {cursor.x(), cursor.y()};
-    g.rotateMode = button == Qt::RightButton;
-    rotateFromX_ = X;
-    box_ = BoxSelection{};
-    if (!g.panKeyDown && !g.rotateMode) {
-        const Selection selected = CurrentSelection();
-        const std::vector<bool> hits = PointsUnder(state_.document, state_.view, X, Y);
-        const bool ctrl = shift.testFlag(Qt::ControlModifier);
-        bool hitSelected = false;
-        for (size_t i = 0; i < selected.size() && i < hits.size(); ++i)
-            hitSelected = hitSelected || (selected[i] && hits[i]);
-        if (!ctrl && !hitSelected) {
-            settingSelection_ = true;
-            lstItems->setCurrentRow(-1, QItemSelectionModel::NoUpdate);
-            settingSelection_ = false;
-        }
-        setListSelection(SelectionAfterPress(selected, hits, ctrl));
-        lstItemsClick(nullptr);
-        // A left press on empty space may become a box selection.
-        if (button == Qt::LeftButton && std::find(hits.begin(), hits.end(), true) == hits.end())
-            box_ = BoxSelection{true, false, ctrl, {X, Y}, {X, Y}};
-        // Limb mode: a plain press on a limb turns it, on the core moves the
-        // figure, with Shift places a hand or foot; Ctrl keeps its toggle
-        // and the ordinary drag.
-        if (btnLimb->isChecked() && button == Qt::LeftButton && !ctrl)
-            beginLimbDrag(X, Y, shift.testFlag(Qt::ShiftModifier));
-    } else if (g.panKeyDown) {
-        dragOriginsStale_ = true; // a pan press refreshes no drag origin
-    }
-    if (g.rotateMode)
-        imgMain->setCursor(Qt::BlankCursor);
-    g.mouseButtonDown = true;
+    panels_.front()->mouseDown(button, shift, X, Y);
 }
 
 void TfrmMain::imgMainMouseMove(Qt::KeyboardModifiers shift, int X, int Y) {
-    GestureState& g = state_.gesture;
-    if (g.panKeyDown && g.mouseButtonDown) {
-        state_.view.viewOffsetX += X - g.pressPoint.X;
-        state_.view.viewOffsetY -= Y - g.pressPoint.Y;
-        g.pressPoint = {X, Y};
-        rotateFromX_ = X;
-        RedrawScene();
-        return;
-    }
-    if (!g.mouseButtonDown) {
-        showPressHint(X, Y, shift);
-        return;
-    }
-    if (box_.armed) {
-        // The band follows the mouse once it has moved far enough; nothing
-        // is dragged in this gesture.
-        box_.shown = box_.shown || BoxStarted(box_.from, X, Y);
-        box_.to = {X, Y};
-        if (box_.shown)
-            paintBox(CurrentSelection());
-        return;
-    }
-    if (limb_.active && !g.rotateMode) {
-        if (limbDragMove(X, Y))
-            lstItemsClick(imgMain);
-        return;
-    }
-    const Selection selected = CurrentSelection();
-    if (!AnySelected(selected))
-        return;
-    if (!g.rotateMode) {
-        if (dragOriginsStale_ || dragOriginsFrame_ != state_.document.currentFrame) {
-            // The origins at hand belong to another frame or were never taken:
-            // take them now and go on from here, so no point jumps.
-            RefreshDragOrigins(state_.document, selected, true);
-            dragOriginsFrame_ = state_.document.currentFrame;
-            dragOriginsStale_ = false;
-            g.pressPoint = {X, Y};
-        }
-        if (!IsBegun(pendingMoves_) && g.pressPoint == ScreenPoint{X, Y})
-            return; // no travel yet: no edit begun, no unsaved mark
-        noteMovesBeforeStep(selected);
-        DragSelected(state_.document, state_.view, selected, g.pressPoint, X, Y);
-    } else {
-        const int degrees = X - rotateFromX_;
-        if (degrees != 0) {
-            noteMovesBeforeStep(selected);
-            RotateSelected(state_.document, state_.view, selected, g.pressPoint, degrees);
-        }
-        // Also after a move straight up or down, so the hidden cursor stays put.
-        rotateFromX_ = putCursorBack(X);
-        if (degrees == 0)
-            return; // vertical travel turns nothing; a warp's own echo lands here too
-    }
-    lstItemsClick(imgMain);
-}
-
-int TfrmMain::putCursorBack(int X) {
-    // The cursor goes back to where the button went down, and the next move's
-    // travel is measured from there. After a pan that is no longer where
-    // pressPoint stands, so the column is taken from the cursor's own place.
-    if (!CanWarpCursor())
-        return X; // travel is measured from this move
-    const QPoint home(state_.gesture.pressCursorPos.X, state_.gesture.pressCursorPos.Y);
-    if (QCursor::pos() != home)
-        QCursor::setPos(home);
-    return imgMain->mapFromGlobal(home).x();
+    panels_.front()->mouseMove(shift, X, Y);
 }
 
 void TfrmMain::imgMainMouseUp() {
-    if (box_.shown) {
-        // The points inside are selected: the list follows, and the drag
-        // origins are taken as a press takes them. No edit: the history and
-        // the unsaved mark stay as they are.
-        const Selection selected = CurrentSelection();
-        const std::vector<bool> inside =
-            PointsInBox(state_.document, state_.view, box_.from, box_.to);
-        const bool ctrl = box_.ctrl;
-        box_ = BoxSelection{};
-        setListSelection(SelectionAfterBox(selected, inside, ctrl));
-        lstItemsClick(nullptr);
-    }
-    endGesture();
+    panels_.front()->mouseUp();
+}
+
+void TfrmMain::imgMainWheel(int angleDelta, int X, int Y) {
+    panels_.front()->wheel(angleDelta, X, Y);
 }
 
 void TfrmMain::endGesture() {
-    if (box_.shown) {
-        box_ = BoxSelection{};
-        RedrawScene(); // the band goes; the selection stays as it was
-    }
-    box_ = BoxSelection{};
-    state_.gesture.mouseButtonDown = false;
-    if (limb_.ik)
-        jointSides_.note(*limb_.ik); // a chain straight at the next press bends this way
-    limb_ = LimbDrag{};
-    RefreshDragOrigins(state_.document, CurrentSelection(), false);
-    dragOriginsFrame_ = state_.document.currentFrame;
-    dragOriginsStale_ = false;
-    imgMain->unsetCursor();
-    endMoves(); // a drag or a turn is one step of the history, press to release
+    for (const auto& panel : panels_)
+        if (panel->hasGesture() || panel.get() == pressedPanel_) {
+            panel->endGesture();
+            return;
+        }
+    panels_.front()->endGesture();
 }
 
 void TfrmMain::gestureInterrupted() {
@@ -217,16 +94,140 @@ void TfrmMain::gestureInterrupted() {
         endGesture();
 }
 
+// ---- what the views ask of the window ----------------------------------------
+
+Document& TfrmMain::viewedDocument() {
+    return state_.document;
+}
+
+GestureState& TfrmMain::mouse() {
+    return state_.gesture;
+}
+
+Selection TfrmMain::currentSelection() const {
+    return CurrentSelection();
+}
+
+void TfrmMain::selectFromView(const Selection& selected, bool newPick) {
+    if (newPick) {
+        settingSelection_ = true;
+        lstItems->setCurrentRow(-1, QItemSelectionModel::NoUpdate);
+        settingSelection_ = false;
+    }
+    setListSelection(selected);
+}
+
+void TfrmMain::showSelectionInViews(bool moved) {
+    lstItemsClick(moved ? imgMain : nullptr);
+}
+
+void TfrmMain::redrawViews() {
+    RedrawScene();
+}
+
+bool TfrmMain::limbMode() const {
+    return btnLimb->isChecked();
+}
+
+JointSides& TfrmMain::jointSides() {
+    return jointSides_;
+}
+
+OnionSkin TfrmMain::viewOnionSkin() const {
+    return onionSkin();
+}
+
+Selection TfrmMain::coreRingsFor(const LimbDragState* limb) const {
+    if (!btnLimb->isChecked())
+        return {};
+    const Frame& frame = ShownFrame(std::as_const(state_.document));
+    // During a limb drag the graph found at its press serves every step.
+    if (limb && limb->frame == state_.document.currentFrame &&
+        limb->graph.inCore.size() == frame.size())
+        return limb->graph.inCore;
+    return MakeBoneGraph(ShownBones(state_.document), frame.size()).inCore;
+}
+
+void TfrmMain::viewPressed(ViewPanel& panel) {
+    endNudgeRun();    // a press ends a run of key nudges
+    clearPressHint(); // the coordinates show again while the gesture runs
+    if (pressedPanel_ && pressedPanel_ != &panel && state_.gesture.rotateMode) {
+        // The turn's cross leaves the view pressed before.
+        state_.gesture.rotateMode = false;
+        const_cast<ViewPanel*>(pressedPanel_)->paint(CurrentSelection(), false);
+    }
+    pressedPanel_ = &panel;
+    if (activePanel_ != &panel) {
+        activePanel_ = &panel;
+        showZoom();
+    }
+}
+
+void TfrmMain::viewChanging(ViewPanel&) {
+    endNudgeRun();
+}
+
+bool TfrmMain::movesBegun() const {
+    return IsBegun(pendingMoves_);
+}
+
+void TfrmMain::noteMoves(const Selection& selected) {
+    const bool begun = IsBegun(pendingMoves_);
+    noteMovesBeforeStep(selected);
+    if (!begun)
+        pendingMoves_.selection = CurrentSelection(); // shown again on undo
+}
+
+bool TfrmMain::dragOriginsReady(const Selection& selected) {
+    if (!dragOriginsStale_ && dragOriginsFrame_ == state_.document.currentFrame)
+        return true;
+    RefreshDragOrigins(state_.document, selected, true);
+    dragOriginsFrame_ = state_.document.currentFrame;
+    dragOriginsStale_ = false;
+    return false;
+}
+
+void TfrmMain::forgetDragOrigins() {
+    dragOriginsStale_ = true;
+}
+
+void TfrmMain::gestureEnded(ViewPanel& panel) {
+    RefreshDragOrigins(state_.document, CurrentSelection(), panel.plane());
+    dragOriginsFrame_ = state_.document.currentFrame;
+    dragOriginsStale_ = false;
+    endMoves();
+}
+
+void TfrmMain::zoomShown(ViewPanel& panel) {
+    activePanel_ = &panel;
+    showZoom();
+}
+
+const ViewPanel* TfrmMain::lastPressed() const {
+    return pressedPanel_;
+}
+
+void TfrmMain::showPicked(int32_t point) {
+    if (point < 0 || point >= lstItems->count())
+        return;
+    sttBottom->showMessage("Picked " + lstItems->item(point)->text() +
+                               " (click again without moving for the next one down)",
+                           5000);
+}
+
+// ---- keys --------------------------------------------------------------------
+
 void TfrmMain::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
     // Ctrl+Z is the undo key, not the pan key.
     if (key == Qt::Key_Z && !shift.testFlag(Qt::ControlModifier))
         state_.gesture.panKeyDown = true;
     // Shift or Ctrl changes what a press on the point under the mouse does.
-    if ((key == Qt::Key_Shift || key == Qt::Key_Control) && hoverAt_ &&
-        !state_.gesture.mouseButtonDown) {
-        shift.setFlag(key == Qt::Key_Shift ? Qt::ShiftModifier : Qt::ControlModifier);
-        showPressHint(hoverAt_->X, hoverAt_->Y, shift);
-    }
+    if ((key == Qt::Key_Shift || key == Qt::Key_Control) && !state_.gesture.mouseButtonDown)
+        for (const auto& panel : panels_)
+            if (panel->hoverAt) {
+                shift.setFlag(key == Qt::Key_Shift ? Qt::ShiftModifier : Qt::ControlModifier);
+                showPressHint(*panel, panel->hoverAt->X, panel->hoverAt->Y, shift);
+            }
 }
 
 void TfrmMain::FormDeactivate() {
@@ -240,12 +241,13 @@ void TfrmMain::FormKeyUp(int key, bool autoRepeat) {
     if (autoRepeat)
         return;
     state_.gesture.panKeyDown = false;
-    if ((key == Qt::Key_Shift || key == Qt::Key_Control) && hoverAt_ &&
-        !state_.gesture.mouseButtonDown) {
-        Qt::KeyboardModifiers held = QGuiApplication::keyboardModifiers();
-        held.setFlag(key == Qt::Key_Shift ? Qt::ShiftModifier : Qt::ControlModifier, false);
-        showPressHint(hoverAt_->X, hoverAt_->Y, held);
-    }
+    if ((key == Qt::Key_Shift || key == Qt::Key_Control) && !state_.gesture.mouseButtonDown)
+        for (const auto& panel : panels_)
+            if (panel->hoverAt) {
+                Qt::KeyboardModifiers held = QGuiApplication::keyboardModifiers();
+                held.setFlag(key == Qt::Key_Shift ? Qt::ShiftModifier : Qt::ControlModifier, false);
+                showPressHint(*panel, panel->hoverAt->X, panel->hoverAt->Y, held);
+            }
 }
 
 } // namespace qfa

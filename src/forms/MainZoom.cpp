@@ -62,63 +62,40 @@ void TfrmMain::buildZoom() {
     // their own Ctrl+A.
     actSelectAll =
         add({QKeySequence(Qt::CTRL | Qt::Key_A)}, &TfrmMain::SelectAllPoints, Qt::WidgetShortcut);
-    imgMain->addAction(actSelectAll);
+    for (const auto& panel : panels_)
+        panel->image()->addAction(actSelectAll);
 
-    state_.view.zoomStep = LoadWindowPlace().zoomStep;
+    const WindowPlace kept = LoadWindowPlace();
+    state_.view.zoomStep = kept.zoomStep;
+    buildLayoutChoice(kept);
     showZoom();
     placeControls(); // takes the controls' first places
 }
 
 void TfrmMain::showZoom() {
-    const QString text = QString::fromStdString(ZoomText(state_.view.zoomStep));
+    const QString text = QString::fromStdString(ZoomText(activePanel().view().zoomStep));
     if (sttZoom->text() != text)
         sttZoom->setText(text);
 }
 
 void TfrmMain::ZoomTo(int step, ScreenPoint about) {
-    // The mouse's pixels mean model positions at the zoom of its press.
-    if (state_.gesture.mouseButtonDown)
-        return;
-    endNudgeRun(); // a run's travel is counted in pixels of its own zoom
-    if (!ZoomAbout(state_.view, step, about, zoomAnchor_))
-        return;
-    showZoom();
-    RedrawScene();
-}
-
-void TfrmMain::imgMainWheel(int angleDelta, int X, int Y) {
-    if (state_.gesture.mouseButtonDown)
-        return; // not even a part of a notch: no step is owed after the release
-    const int steps = WheelSteps(wheelPending_, angleDelta);
-    if (steps != 0)
-        ZoomTo(state_.view.zoomStep + steps, {X, Y});
+    activePanel().zoomTo(step, about);
 }
 
 void TfrmMain::ZoomInClick() {
-    ZoomTo(state_.view.zoomStep + 1, ViewCentre(state_.view));
+    activePanel().zoomIn();
 }
 
 void TfrmMain::ZoomOutClick() {
-    ZoomTo(state_.view.zoomStep - 1, ViewCentre(state_.view));
+    activePanel().zoomOut();
 }
 
 void TfrmMain::ZoomResetClick() {
-    if (state_.gesture.mouseButtonDown)
-        return;
-    endNudgeRun();
-    ResetZoom(state_.view);
-    showZoom();
-    RedrawScene();
+    activePanel().resetZoom();
 }
 
 void TfrmMain::FitClick() {
-    if (state_.gesture.mouseButtonDown)
-        return;
-    endNudgeRun();
-    if (!FitView(state_.document, state_.view))
-        return;
-    showZoom();
-    RedrawScene();
+    activePanel().fit();
 }
 
 void TfrmMain::SelectAllPoints() {
@@ -135,26 +112,8 @@ void TfrmMain::SelectAllPoints() {
 }
 
 void TfrmMain::imgMainResize() {
-    ViewState& view = state_.view;
-    const int ratio = imgMain->pixelRatio();
-    if (view.width == imgMain->width() && view.height == imgMain->height() &&
-        view.pixelRatio == ratio && imgMain->pictureRatio == ratio)
-        return;
-    view.width = imgMain->width();
-    view.height = imgMain->height();
-    view.pixelRatio = ratio;
-    if (!startupDone_)
-        return; // nothing is shown yet
-    if (blankShown_) {
-        imgMain->picture.resize(PictureWidth(view), PictureHeight(view));
-        imgMain->pictureRatio = ratio;
-        PaintBlank(imgMain->picture);
-        imgMain->showNow();
-        return;
-    }
-    RedrawScene();
-    if (box_.shown)
-        paintBox(CurrentSelection());
+    for (const auto& panel : panels_)
+        panel->resized(startupDone_);
 }
 
 void TfrmMain::restoreWindowPlace() {
@@ -179,6 +138,7 @@ void TfrmMain::saveWindowPlace() {
     place.maximized = isMaximized();
     place.geometry = place.maximized ? normalGeometry() : geometry();
     place.zoomStep = state_.view.zoomStep;
+    keepViewPlaces(place);
     SaveWindowPlace(place);
 }
 

@@ -68,6 +68,7 @@ TfrmMain::TfrmMain(MainState& state, Prompts& prompts)
       prompts_(prompts), editContext_{state.document,
                                       [this](const EditShown& shown) { showEdit(shown); }} {
     buildLayout();
+    buildViews();
     connectHandlers();
     buildHistory();
     buildEditingKeys();
@@ -188,6 +189,8 @@ void TfrmMain::placeControls() {
         at(lstItems, false, false, false, true);
         at(Label4, false, false, true, false);
         at(imgMain, false, false, true, true);
+        if (btnViews)
+            at(btnViews, true, false, false, false);
         at(Label6, false, true, true, false);
         at(btnAdd, false, true, false, false);
         at(btnSub, false, true, false, false);
@@ -205,9 +208,12 @@ void TfrmMain::placeControls() {
         r.translate(a.right ? dw : 0, a.bottom ? dh : 0);
         r.setWidth(r.width() + (a.wide ? dw : 0));
         r.setHeight(r.height() + (a.tall ? dh : 0));
-        if (a.widget->geometry() != r)
+        if (a.widget == imgMain)
+            viewsArea_ = r; // shared among the views
+        else if (a.widget->geometry() != r)
             a.widget->setGeometry(r);
     }
+    placeViews();
 }
 
 void TfrmMain::resizeEvent(QResizeEvent* event) {
@@ -246,22 +252,6 @@ void TfrmMain::connectHandlers() {
                 predefdClick(entry.tag);
         });
     });
-    connect(imgMain, &ImageView::mouseDown, this,
-            [this](Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
-                Guarded([=, this] { imgMainMouseDown(b, m, x, y); });
-            });
-    connect(imgMain, &ImageView::mouseMove, this, [this](Qt::KeyboardModifiers m, int x, int y) {
-        Guarded([=, this] { imgMainMouseMove(m, x, y); });
-    });
-    connect(imgMain, &ImageView::wheel, this,
-            [this](int delta, int x, int y) { Guarded([=, this] { imgMainWheel(delta, x, y); }); });
-    connect(imgMain, &ImageView::resized, this, [this] { Guarded([this] { imgMainResize(); }); });
-    connect(imgMain, &ImageView::mouseLost, this,
-            [this] { Guarded([this] { gestureInterrupted(); }); });
-    connect(imgMain, &ImageView::mouseUp, this,
-            [this](Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
-                Guarded([this] { imgMainMouseUp(); });
-            });
 }
 
 void TfrmMain::Guarded(const std::function<void()>& handler) {
@@ -387,7 +377,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
             resumePlaybackAfterBox();
         return false;
     }
-    if (watched == imgMain && type == QEvent::Leave) {
+    if (type == QEvent::Leave && panelOf(watched)) {
         Guarded([this] { clearPressHint(); }); // the hint is about the point under the mouse
         return false;
     }

@@ -10,6 +10,8 @@
 #include "forms/EditHistory.h"
 #include "forms/MainState.h"
 #include "forms/Prompts.h"
+#include "forms/ViewPanel.h"
+#include "view/Layouts.h"
 #include "view/Scene.h"
 #include "view/Timeline.h"
 #include "view/TwoBoneIk.h"
@@ -51,6 +53,7 @@ class FrameTrackBar;
 class ImageView;
 class TfrmSetup;
 class TfrmRestore;
+struct WindowPlace;
 class TfrmMessage;
 struct MenuEntry;
 
@@ -60,7 +63,7 @@ QString HintWithKey(const QString& name, const QKeySequence& keys);
 // The width in pixels of the slider's groove, as its style lays it out.
 int GrooveWidth(const QSlider& slider);
 
-class TfrmMain : public QWidget {
+class TfrmMain : public QWidget, private ViewHost {
     Q_OBJECT
 public:
     TfrmMain(MainState& state, Prompts& prompts);
@@ -145,6 +148,16 @@ public:
     QAction* actHoldFrames = nullptr;
     QAction* actRetimeFrames = nullptr;
     QAction* actLoopFrames = nullptr;
+
+    // The views: one (side), two (side | front) or four panes (side | front
+    // over top | 3-D preview), from the button above the view or Ctrl+1 to 3.
+    QToolButton* btnViews = nullptr;
+    std::array<QAction*, 3> actLayouts{};
+    void setViewLayout(ViewLayout layout);
+    ViewLayout viewLayout() const { return viewLayout_; }
+    // The views shown, the side view (imgMain) first.
+    const std::vector<std::unique_ptr<ViewPanel>>& viewPanels() const { return panels_; }
+    QWidget* previewPane() const { return preview_; }
 
     // Typed coordinates: the field over the x, y or z panel (a double-click
     // on the panel, or F2 for x), and the edit it asks for, which sets
@@ -338,10 +351,12 @@ private:
     // Playback stands still while a box or dialog is open, and goes on after.
     void holdPlaybackForBox();
     void resumePlaybackAfterBox();
-    void paintScene(const Selection& selected);
+    // Every view paints the scene; with `overlay`, the selection's squares
+    // (and a box in progress) over it.
+    void paintScene(const Selection& selected, bool overlay);
+    void showPreview(const Selection& selected);
     void setListSelection(const Selection& selected);
     void showError(const std::exception& error);
-    int putCursorBack(int X);
     bool isButtonMenuKey(QObject* watched, const QKeyEvent* key) const;
     void openButtonMenu(QWidget* button);
 
@@ -392,17 +407,11 @@ private:
     void buildPosingTools();
     void recordFrameChange(const Selection& selected, int32_t frame, const Frame& before);
     void showFrameCount();
-    // A limb drag from the press at (X, Y): with `shift`, two-bone IK where
-    // the point has such a chain. False where the ordinary drag applies.
-    bool beginLimbDrag(int X, int Y, bool shift);
-    bool limbDragMove(int X, int Y);
-    // Limb mode's core, ringed in the picture: one flag a point of the shown
-    // frame; none while limb mode is off.
-    Selection coreRings() const;
-    // What a press at (X, Y) would do in limb mode, in the status bar while
-    // the mouse rests over a point; the hint goes when it no longer applies.
-    void showPressHint(int X, int Y, Qt::KeyboardModifiers modifiers);
-    void clearPressHint();
+    // What a press at (X, Y) of a view would do in limb mode, in the status
+    // bar while the mouse rests over a point; the hint goes when it no
+    // longer applies.
+    void showPressHint(ViewPanel& panel, int X, int Y, Qt::KeyboardModifiers modifiers) override;
+    void clearPressHint() override;
     void saveUserSettings();
 
     // Keys, nudges, live coordinates, onion skin.
@@ -417,6 +426,36 @@ private:
     bool nudgeKeyPress(QObject* watched, const QKeyEvent* key);
     void keyEndsNudgeRun(const QKeyEvent* key);
 
+    // The views and the window's side of them.
+    void buildViews();
+    ViewPanel& addPanel(ImageView* image, Plane plane);
+    ViewPanel* panelOf(const QObject* image) const;
+    ViewPanel& activePanel();
+    void placeViews();
+    void buildLayoutChoice(const WindowPlace& kept);
+    void keepViewPlaces(WindowPlace& place) const;
+    QWidget* makePreviewPane();
+    Document& viewedDocument() override;
+    GestureState& mouse() override;
+    Selection currentSelection() const override;
+    void selectFromView(const Selection& selected, bool newPick) override;
+    void showSelectionInViews(bool moved) override;
+    void redrawViews() override;
+    bool limbMode() const override;
+    JointSides& jointSides() override;
+    OnionSkin viewOnionSkin() const override;
+    Selection coreRingsFor(const LimbDragState* limb) const override;
+    void viewPressed(ViewPanel& panel) override;
+    void viewChanging(ViewPanel& panel) override;
+    bool movesBegun() const override;
+    void noteMoves(const Selection& selected) override;
+    bool dragOriginsReady(const Selection& selected) override;
+    void forgetDragOrigins() override;
+    void gestureEnded(ViewPanel& panel) override;
+    void zoomShown(ViewPanel& panel) override;
+    const ViewPanel* lastPressed() const override;
+    void showPicked(int32_t point) override;
+
     MainState& state_;
     Prompts& prompts_;
     FrameTrackBar* trackBar_ = nullptr; // trcFrame, which also shades the range
@@ -426,7 +465,6 @@ private:
     bool startupDone_ = false;
     int handlersRunning_ = 0;   // Guarded handlers on the stack
     bool playbackHeld_ = false; // playing, but held while a box is open
-    int rotateFromX_ = 0;       // where the horizontal travel of a turn is measured from
     // Drag origins belong to one frame; a drag that meets origins of another
     // frame, or never refreshed after a pan press, takes fresh ones first.
     int32_t dragOriginsFrame_ = -1;
@@ -459,23 +497,11 @@ private:
         Selection selection;
         bool frameCountChanged = false;
     } replayShown_;
-    // The limb drag in progress: its point, frame, bone graph and the frame as
-    // it was at the press; for a Shift+drag, its two-bone IK.
-    struct LimbDrag {
-        bool active = false;
-        int32_t point = -1;
-        int32_t frame = 0;
-        BoneGraph graph;
-        Frame atPress;
-        std::optional<TwoBoneIk> ik;
-    } limb_;
     // The side each joint was last bent to by IK, from drag to drag: a chain
     // straight at its press bends that way.
     JointSides jointSides_;
-    // The limb mode hint shown in the status bar, and where the mouse rests
-    // over the view (for a change of Shift without a move).
+    // The limb mode hint shown in the status bar.
     QString pressHint_;
-    std::optional<ScreenPoint> hoverAt_;
     // The first-size places of the controls that follow the window's size.
     struct Anchored {
         QWidget* widget;
@@ -486,17 +512,16 @@ private:
         bool tall;   // grows with the height
     };
     std::vector<Anchored> anchored_;
-    bool blankShown_ = false;  // the start-up's blank picture, until the first drawing
-    int32_t wheelPending_ = 0; // a part of a wheel notch
-    ZoomAnchor zoomAnchor_;    // the model point a run of zooms keeps in place
-    // The box selection in progress: armed by a left press on empty space,
-    // shown once the mouse has moved more than kBoxThreshold pixels.
-    struct BoxSelection {
-        bool armed = false;
-        bool shown = false;
-        bool ctrl = false;
-        ScreenPoint from, to;
-    } box_;
+    bool blankShown_ = false; // the start-up's blank picture, until the first drawing
+    std::vector<std::unique_ptr<ViewPanel>> panels_;
+    std::vector<std::unique_ptr<ViewPanel>> parked_; // views of another layout, kept for its return
+    std::array<int, 3> keptZoom_{};                  // each plane's zoom as kept per user
+    ViewLayout viewLayout_ = ViewLayout::One;
+    ViewPanel* activePanel_ = nullptr;        // the last one clicked or zoomed
+    const ViewPanel* pressedPanel_ = nullptr; // the last one pressed: its turn cross shows
+    const ViewPanel* nudgePanel_ = nullptr;   // the view whose plane a run of nudges is in
+    QRect viewsArea_;                         // where the views lie: where the one view lies alone
+    QWidget* preview_ = nullptr;              // the 3-D preview, in four panes
     // The nudge run in progress: its frame and selection, and the travel so far.
     struct NudgeRun {
         bool active = false;

@@ -60,6 +60,9 @@ WindowPlace LoadWindowPlace() {
         loaded.geometry = geometry;
     loaded.maximized = settings.value("window/maximized", false).toBool();
     loaded.zoomStep = InRange(settings, "view/zoomStep", kMinZoomStep, kMaxZoomStep, 0);
+    loaded.layout = InRange(settings, "view/layout", 0, 2, 0);
+    loaded.frontZoomStep = InRange(settings, "view/frontZoomStep", kMinZoomStep, kMaxZoomStep, 0);
+    loaded.topZoomStep = InRange(settings, "view/topZoomStep", kMinZoomStep, kMaxZoomStep, 0);
     return loaded;
 }
 
@@ -68,6 +71,9 @@ void SaveWindowPlace(const WindowPlace& place) {
     settings.setValue("window/geometry", place.geometry);
     settings.setValue("window/maximized", place.maximized);
     settings.setValue("view/zoomStep", place.zoomStep);
+    settings.setValue("view/layout", place.layout);
+    settings.setValue("view/frontZoomStep", place.frontZoomStep);
+    settings.setValue("view/topZoomStep", place.topZoomStep);
 }
 
 InBetweenChoice LoadInBetweenChoice() {

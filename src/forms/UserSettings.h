@@ -22,11 +22,16 @@ struct UserSettings {
 };
 
 // The main window as it was left: its normal geometry (no frame), whether it
-// was maximised, and the view's zoom step. An empty geometry: none kept.
+// was maximised, and the views' layout and zoom steps. An empty geometry: none kept.
 struct WindowPlace {
     QRect geometry;
     bool maximized = false;
     int zoomStep = 0;
+    // The views: one, two or four panes (ViewLayout), and the front and top
+    // views' zoom steps.
+    int layout = 0;
+    int frontZoomStep = 0;
+    int topZoomStep = 0;
     bool operator==(const WindowPlace&) const = default;
 };
 
