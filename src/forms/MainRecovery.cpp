@@ -294,6 +294,46 @@ void TfrmMain::keepJournalUnrecovered(OrphanJournal& orphan, const std::string& 
                                     ToNativeSeparators(orphan.path) + "'"));
 }
 
+namespace {
+
+// A recovered undo of a step the saved file holds puts that step under the
+// history, undone.
+void PutUnderHistory(QUndoStack& history, EditContext& context, const EditRecord& edit,
+                     uint64_t id) {
+    // The history holds only undone steps here (its index is 0). It is built
+    // again with the step under them: every step pushed forwards, the saved
+    // file's place marked clean one step higher than it was, then all taken
+    // back to where the document stands.
+    std::vector<std::unique_ptr<RecordedEdit>> above;
+    for (int i = 0; i < history.count(); ++i) {
+        const auto* step = dynamic_cast<const RecordedEdit*>(history.command(i));
+        if (!step)
+            continue;
+        auto copy = std::make_unique<RecordedEdit>(context, step->edit(), false, step->inverted());
+        copy->journalId = step->journalId;
+        above.push_back(std::move(copy));
+    }
+    const int clean = history.cleanIndex();
+    RecordedEdit(context, edit, true).undo(); // the document as that undo left it
+    history.clear();
+    auto bottom = std::make_unique<RecordedEdit>(context, edit, false);
+    bottom->journalId = id;
+    history.push(bottom.release());
+    for (auto& step : above) {
+        if (clean >= 0 && history.index() == clean + 1)
+            history.setClean();
+        history.push(step.release());
+    }
+    if (clean >= 0 && history.index() == clean + 1)
+        history.setClean();
+    else if (clean < 0)
+        history.resetClean();
+    while (history.canUndo())
+        history.undo();
+}
+
+} // namespace
+
 bool TfrmMain::replayJournal(const JournalContents& contents, std::string& problem, size_t first) {
     // Each place of the history: the step it holds and whether it runs inverted.
     std::vector<std::pair<uint64_t, bool>> places;
@@ -360,6 +400,12 @@ bool TfrmMain::replayJournal(const JournalContents& contents, std::string& probl
             history->redo();
         } else if (record.op == JournalOp::Redo && at(index - 1, record.id, true)) {
             history->undo(); // takes back the inverted step: the edit runs forwards
+        } else if (record.op == JournalOp::Undo && index == 0) {
+            // An undo of a step from before the journal began, one the saved
+            // file holds: it goes under the history, undone, so that redo does
+            // it again and undo goes no further, as without the crash.
+            PutUnderHistory(*history, editContext_, record.edit, record.id);
+            places.insert(places.begin(), {record.id, false});
         } else {
             // A step of its own: done now (forwards, or inverted for an undo of a
             // step from before the journal began).

@@ -199,6 +199,9 @@ TEST_F(Recovery, InBetweensOverARangeAndAPasteWhereTheFigureStandsAreRecovered) 
 
 // Steps undone past a save were made before the journal began: they come back
 // as steps of their own, and the recovered history leads back to the saved file.
+// Undo and redo after the recovery do what they would have done without the
+// crash: the steps the journal knows are where they stood, the ones undone
+// past the save among them.
 TEST_F(Recovery, UndoPastASaveAndRedoAfterItAreRecovered) {
     EditScript script(main(), prompts, 11);
     for (int i = 0; i < 6; ++i)
@@ -208,7 +211,6 @@ TEST_F(Recovery, UndoPastASaveAndRedoAfterItAreRecovered) {
     prompts.answers = {Answer::Yes};
     main().btnSaveClick();
     ASSERT_TRUE(journals().empty());
-    const Points saved = filePoints(walk());
     main().btnUndoClick();
     main().btnUndoClick();
     main().btnRedoClick();
@@ -217,21 +219,70 @@ TEST_F(Recovery, UndoPastASaveAndRedoAfterItAreRecovered) {
     main().mniAddToEnd->trigger();
     main().btnUndoClick();
     const Points expected = PointsOf(state.document);
+    // What undo shows from here without a crash: the add, then the steps
+    // before it (as the script left them).
+    main().btnUndoClick();
+    const Points beforeNudge = PointsOf(state.document);
+    main().btnUndoClick();
+    const Points beforeAdd = PointsOf(state.document);
+    main().btnRedoClick();
+    main().btnRedoClick();
+    ASSERT_EQ(PointsOf(state.document), expected);
 
     crashAndRestart({Answer::Recover});
     EXPECT_EQ(PointsOf(state.document), expected);
-    int undone = 0;
-    for (; main().history->canUndo(); ++undone)
-        main().btnUndoClick();
-    EXPECT_EQ(PointsOf(state.document), saved);
-    EXPECT_FALSE(shownTitle().endsWith("*"));
-    // And forward again, to where the crash left it; the add undone before the
-    // crash is still there to redo.
-    for (int i = 0; i < undone; ++i)
-        main().btnRedoClick();
+    main().btnUndoClick();
+    EXPECT_EQ(PointsOf(state.document), beforeNudge);
+    main().btnUndoClick();
+    EXPECT_EQ(PointsOf(state.document), beforeAdd);
+    EXPECT_TRUE(shownTitle().endsWith("*")) << "the file holds the insert";
+    main().btnRedoClick();
+    main().btnRedoClick();
     EXPECT_EQ(PointsOf(state.document), expected);
+    // The add undone before the crash is still there to redo.
     main().btnRedoClick();
     EXPECT_EQ(state.document.frames.size(), expected.size() + 1);
+}
+
+// H, Save, Ctrl+Z, a crash: after the recovery Ctrl+Y does the flip again and
+// Ctrl+Z goes back to where the file was opened, and no further.
+TEST_F(Recovery, AStepUndonePastTheSaveIsRedoneNotDoneAgain) {
+    const Points opened = PointsOf(state.document);
+    main().FlipClick();
+    prompts.answers = {Answer::Yes};
+    main().btnSaveClick();
+    const Points flipped = filePoints(walk());
+    ASSERT_NE(flipped, opened);
+    main().btnUndoClick();
+    ASSERT_EQ(PointsOf(state.document), opened);
+
+    crashAndRestart({Answer::Recover});
+    EXPECT_EQ(PointsOf(state.document), opened);
+    EXPECT_TRUE(shownTitle().endsWith("*"));
+    EXPECT_FALSE(main().history->canUndo());
+    main().btnUndoClick();
+    EXPECT_EQ(PointsOf(state.document), opened) << "nothing to undo";
+    main().btnRedoClick();
+    EXPECT_EQ(PointsOf(state.document), flipped);
+    EXPECT_FALSE(shownTitle().endsWith("*")) << "back at the saved file";
+    main().btnUndoClick();
+    EXPECT_EQ(PointsOf(state.document), opened);
+    // Two steps from before the save, undone in turn, come back in order.
+    main().FlipClick();
+    main().SwapSidesClick();
+    prompts.answers = {Answer::Yes};
+    main().btnSaveClick();
+    const Points both = filePoints(walk());
+    main().btnUndoClick();
+    const Points flipOnly = PointsOf(state.document);
+    main().btnUndoClick();
+    crashAndRestart({Answer::Recover});
+    EXPECT_EQ(PointsOf(state.document), opened);
+    main().btnRedoClick();
+    EXPECT_EQ(PointsOf(state.document), flipOnly);
+    main().btnRedoClick();
+    EXPECT_EQ(PointsOf(state.document), both);
+    EXPECT_FALSE(shownTitle().endsWith("*"));
 }
 
 TEST_F(Recovery, RecoveredStepsGoOnInTheJournalAndSurviveASecondCrash) {
