@@ -42,7 +42,9 @@ void CheckCount(int count, int least, int most, const std::string& what) {
 }
 
 // Blends between frames of the document, with the bone graph made once for
-// each point count met.
+// each point count met. Keeping lengths, the bones of the last two frames
+// blended are kept: a run of blends along the frames, as a retime or a loop
+// makes, works out each frame's bones once however many blends use it.
 class Blender {
 public:
     Blender(const Document& document, TweenBlend blend) : document_(document), blend_(blend) {}
@@ -54,18 +56,44 @@ public:
             throw FrameOpError("Cannot blend " + FrameName(from) + " (" + Points(a.size()) +
                                ") into " + FrameName(to) + " (" + Points(b.size()) +
                                "): the frames between two frames need the same points in both.");
-        if (blend_ == TweenBlend::KeepLengths && graphPoints_ != a.size()) {
-            graph_ = MakeBoneGraph(ShownBones(document_), a.size());
-            graphPoints_ = a.size();
-        }
-        return BlendFrames(a, b, s, graph_, blend_);
+        if (blend_ != TweenBlend::KeepLengths)
+            return BlendFrames(a, b, s, BoneGraph{}, blend_);
+        if (!keeping_ || keeping_->pointCount() != a.size())
+            keeping_.emplace(MakeBoneGraph(ShownBones(document_), a.size()));
+        // A frame's bones depend on it and its point count alone, so what was
+        // kept stays right when the point count changes.
+        const LengthKeepingBlend::Bones& bonesA = bonesOf(from);
+        const LengthKeepingBlend::Bones& bonesB = bonesOf(to);
+        return keeping_->blend(a, b, s, bonesA, bonesB);
     }
 
 private:
+    struct Kept {
+        int32_t frame = -1;
+        LengthKeepingBlend::Bones bones;
+    };
+
+    // The frame's bones, worked out unless kept; the other kept frame is the
+    // one given up, so the two of one blend stay.
+    const LengthKeepingBlend::Bones& bonesOf(int32_t frame) {
+        for (size_t k = 0; k < 2; ++k)
+            if (kept_[k].frame == frame) {
+                lastUsed_ = k;
+                return kept_[k].bones;
+            }
+        lastUsed_ = 1 - lastUsed_;
+        Kept& slot = kept_[lastUsed_];
+        slot.frame = -1; // should the work below throw
+        keeping_->bonesOf(document_.frames[static_cast<size_t>(frame)], slot.bones);
+        slot.frame = frame;
+        return slot.bones;
+    }
+
     const Document& document_;
     TweenBlend blend_;
-    BoneGraph graph_;
-    std::optional<size_t> graphPoints_;
+    std::optional<LengthKeepingBlend> keeping_;
+    Kept kept_[2];
+    size_t lastUsed_ = 1;
 };
 
 std::vector<Frame> Copies(const Document& document, FrameRange range) {
