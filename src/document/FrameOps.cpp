@@ -3,10 +3,12 @@
 #include "document/BoneGraph.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <exception>
 #include <iterator>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -42,7 +44,9 @@ void CheckCount(int count, int least, int most, const std::string& what) {
 }
 
 // Blends between frames of the document, with the bone graph made once for
-// each point count met.
+// each point count met. Keeping lengths, the bones of the last two frames
+// blended are kept: a run of blends along the frames, as a retime or a loop
+// makes, works out each frame's bones once however many blends use it.
 class Blender {
 public:
     Blender(const Document& document, TweenBlend blend) : document_(document), blend_(blend) {}
@@ -54,18 +58,44 @@ public:
             throw FrameOpError("Cannot blend " + FrameName(from) + " (" + Points(a.size()) +
                                ") into " + FrameName(to) + " (" + Points(b.size()) +
                                "): the frames between two frames need the same points in both.");
-        if (blend_ == TweenBlend::KeepLengths && graphPoints_ != a.size()) {
-            graph_ = MakeBoneGraph(ShownBones(document_), a.size());
-            graphPoints_ = a.size();
-        }
-        return BlendFrames(a, b, s, graph_, blend_);
+        if (blend_ != TweenBlend::KeepLengths)
+            return BlendFrames(a, b, s, BoneGraph{}, blend_);
+        if (!keeping_ || keeping_->pointCount() != a.size())
+            keeping_.emplace(MakeBoneGraph(ShownBones(document_), a.size()));
+        // A frame's bones depend on it and its point count alone, so what was
+        // kept stays right when the point count changes.
+        const LengthKeepingBlend::Bones& bonesA = bonesOf(from);
+        const LengthKeepingBlend::Bones& bonesB = bonesOf(to);
+        return keeping_->blend(a, b, s, bonesA, bonesB);
     }
 
 private:
+    struct Kept {
+        int32_t frame = -1;
+        LengthKeepingBlend::Bones bones;
+    };
+
+    // The frame's bones, worked out unless kept; the other kept frame is the
+    // one given up, so the two of one blend stay.
+    const LengthKeepingBlend::Bones& bonesOf(int32_t frame) {
+        for (size_t k = 0; k < 2; ++k)
+            if (kept_[k].frame == frame) {
+                lastUsed_ = k;
+                return kept_[k].bones;
+            }
+        lastUsed_ = 1 - lastUsed_;
+        Kept& slot = kept_[lastUsed_];
+        slot.frame = -1; // should the work below throw
+        keeping_->bonesOf(document_.frames[static_cast<size_t>(frame)], slot.bones);
+        slot.frame = frame;
+        return slot.bones;
+    }
+
     const Document& document_;
     TweenBlend blend_;
-    BoneGraph graph_;
-    std::optional<size_t> graphPoints_;
+    std::optional<LengthKeepingBlend> keeping_;
+    Kept kept_[2];
+    size_t lastUsed_ = 1;
 };
 
 std::vector<Frame> Copies(const Document& document, FrameRange range) {
@@ -107,31 +137,43 @@ std::vector<Frame> Retimed(const Document& document, FrameRange range, int count
     }
     std::vector<Frame> made(static_cast<size_t>(count));
     // Each new frame depends on its two old frames alone, so long runs are
-    // shared out over the cores; every frame is the same whichever makes it.
+    // shared out over the cores in chunks, each core taking the next chunk as
+    // it finishes one: a core the system holds back leaves no large share for
+    // the others to wait on. Every frame is the same whichever core makes it.
+    constexpr size_t kChunk = 256;
+    std::atomic<size_t> next{0};
     std::vector<std::exception_ptr> failures(8);
-    auto make = [&](size_t worker, size_t from, size_t to) {
+    auto make = [&](size_t worker) {
         try {
             Blender blender(document, options.blend);
-            for (size_t j = from; j < to; ++j) {
-                const Place& place = places[j];
-                made[j] = place.s == 0 ? document.frames[static_cast<size_t>(place.before)]
-                                       : blender.blend(place.before, place.before + 1, place.s);
+            for (;;) {
+                const size_t from = next.fetch_add(kChunk, std::memory_order_relaxed);
+                if (from >= places.size())
+                    break;
+                const size_t to = std::min(places.size(), from + kChunk);
+                for (size_t j = from; j < to; ++j) {
+                    const Place& place = places[j];
+                    made[j] = place.s == 0 ? document.frames[static_cast<size_t>(place.before)]
+                                           : blender.blend(place.before, place.before + 1, place.s);
+                }
             }
         } catch (...) {
-            failures[worker] = std::current_exception(); // out of memory, say
+            // Out of memory, say; the others stop after their chunks.
+            failures[worker] = std::current_exception();
+            next.store(places.size(), std::memory_order_relaxed);
         }
     };
     const size_t workers =
         blends < 512 ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
     std::vector<std::thread> threads;
-    const size_t share = (places.size() + workers - 1) / workers;
     for (size_t w = 1; w < workers; ++w) {
-        const size_t from = std::min(places.size(), w * share);
-        const size_t to = std::min(places.size(), from + share);
-        if (from < to)
-            threads.emplace_back(make, w, from, to);
+        try {
+            threads.emplace_back(make, w);
+        } catch (const std::system_error&) {
+            break; // no thread to be had: the cores started take every chunk
+        }
     }
-    make(0, 0, std::min(places.size(), share));
+    make(0);
     for (std::thread& thread : threads)
         thread.join();
     for (const std::exception_ptr& failure : failures)

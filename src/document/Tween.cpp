@@ -16,21 +16,16 @@ float Straight(float a, float b, double s) {
     return static_cast<float>(a + step);
 }
 
-struct Bone {
-    double dx, dy, dz;
-    double length;     // in three dimensions
-    double planeAngle; // in the view plane, from +x towards +z
-    bool flat;         // no extent in the view plane: the angle means nothing
-};
+using Bone = LengthKeepingBlend::Bone;
 
 Bone BoneOf(const threeval& parent, const threeval& child) {
+    const double dx = static_cast<double>(child.x) - parent.x;
+    const double dy = static_cast<double>(child.y) - parent.y;
+    const double dz = static_cast<double>(child.z) - parent.z;
     Bone bone;
-    bone.dx = static_cast<double>(child.x) - parent.x;
-    bone.dy = static_cast<double>(child.y) - parent.y;
-    bone.dz = static_cast<double>(child.z) - parent.z;
-    bone.length = std::sqrt(bone.dx * bone.dx + bone.dy * bone.dy + bone.dz * bone.dz);
-    bone.flat = bone.dx == 0 && bone.dz == 0;
-    bone.planeAngle = bone.flat ? 0 : std::atan2(bone.dz, bone.dx);
+    bone.length = std::sqrt(dx * dx + dy * dy + dz * dz);
+    bone.flat = dx == 0 && dz == 0;
+    bone.planeAngle = bone.flat ? 0 : std::atan2(dz, dx);
     return bone;
 }
 
@@ -53,44 +48,84 @@ std::string Points(size_t count) {
     return std::to_string(count) + (count == 1 ? " point" : " points");
 }
 
-// A bone of the graph's tree as it stands in the two frames, worked out once
-// for all the in-betweens.
-struct Limb {
-    size_t point, parent;
-    Bone from, to;
-};
-
-// Parents before their children, as the graph orders its points.
-std::vector<Limb> LimbsOf(const BoneGraph& graph, const Frame& from, const Frame& to) {
-    std::vector<Limb> limbs;
-    for (const int32_t v : graph.order) {
-        const int32_t p = graph.parent[static_cast<size_t>(v)];
-        if (p < 0)
-            continue; // a centre moves on a straight line
-        const size_t vi = static_cast<size_t>(v), pi = static_cast<size_t>(p);
-        limbs.push_back({vi, pi, BoneOf(from[pi], from[vi]), BoneOf(to[pi], to[vi])});
-    }
-    return limbs;
-}
-
-// The blend of two frames of one size; `limbs` is empty for Straight.
-Frame Blend(const Frame& from, const Frame& to, double s, const std::vector<Limb>& limbs) {
+void CheckSameSize(const Frame& from, const Frame& to) {
     if (from.size() != to.size())
         throw TweenError("In-betweens need frames with the same points: one has " +
                          Points(from.size()) + ", the other " + Points(to.size()) + ".");
+}
+
+// Every point on a straight line; the drag origins are left for the caller.
+Frame StraightBlend(const Frame& from, const Frame& to, double s) {
+    CheckSameSize(from, to);
     Frame result(from.size());
     for (size_t i = 0; i < from.size(); ++i) {
         result[i].x = Straight(from[i].x, to[i].x, s);
         result[i].y = Straight(from[i].y, to[i].y, s);
         result[i].z = Straight(from[i].z, to[i].z, s);
     }
+    return result;
+}
+
+void OriginsAtPositions(Frame& frame) {
+    for (threeval& p : frame) {
+        p.originX = p.x;
+        p.originY = p.y;
+        p.originZ = p.z;
+    }
+}
+
+// The blend of two frames, keeping lengths along `graph` when it was made for
+// their point count, else straight.
+Frame BlendOnce(const Frame& from, const Frame& to, double s, const BoneGraph& graph,
+                TweenBlend blend) {
+    if (blend == TweenBlend::Straight || from.size() != to.size() ||
+        graph.parent.size() != from.size()) {
+        Frame result = StraightBlend(from, to, s);
+        OriginsAtPositions(result);
+        return result;
+    }
+    const LengthKeepingBlend keeping(graph);
+    LengthKeepingBlend::Bones fromBones, toBones;
+    keeping.bonesOf(from, fromBones);
+    keeping.bonesOf(to, toBones);
+    return keeping.blend(from, to, s, fromBones, toBones);
+}
+
+} // namespace
+
+LengthKeepingBlend::LengthKeepingBlend(const BoneGraph& graph) : points_(graph.parent.size()) {
+    // Parents before their children, as the graph orders its points.
+    for (const int32_t v : graph.order) {
+        const int32_t p = graph.parent[static_cast<size_t>(v)];
+        if (p < 0)
+            continue; // a centre moves on a straight line
+        joints_.push_back({static_cast<size_t>(v), static_cast<size_t>(p)});
+    }
+}
+
+void LengthKeepingBlend::bonesOf(const Frame& frame, Bones& bones) const {
+    if (frame.size() != points_)
+        throw TweenError("Cannot work out the bones of a frame of " + Points(frame.size()) +
+                         " along bones between " + Points(points_) + ".");
+    bones.resize(joints_.size());
+    for (size_t k = 0; k < joints_.size(); ++k)
+        bones[k] = BoneOf(frame[joints_[k].parent], frame[joints_[k].point]);
+}
+
+Frame LengthKeepingBlend::blend(const Frame& from, const Frame& to, double s,
+                                const Bones& fromBones, const Bones& toBones) const {
+    Frame result = StraightBlend(from, to, s);
+    if (from.size() != points_ || fromBones.size() != joints_.size() ||
+        toBones.size() != joints_.size())
+        throw TweenError("Cannot blend frames of " + Points(from.size()) + " along bones between " +
+                         Points(points_) + ".");
     // Each child is placed from its parent's stored position, so no rounding
     // builds up along a limb.
-    for (const Limb& limb : limbs) {
-        const Bone& a = limb.from;
-        const Bone& b = limb.to;
-        threeval& point = result[limb.point];
-        const threeval& parent = result[limb.parent];
+    for (size_t k = 0; k < joints_.size(); ++k) {
+        const Bone& a = fromBones[k];
+        const Bone& b = toBones[k];
+        threeval& point = result[joints_[k].point];
+        const threeval& parent = result[joints_[k].parent];
         const double length = a.length + (b.length - a.length) * s;
         const double dy = static_cast<double>(point.y) - parent.y;
         const double plane = std::sqrt(std::max(0.0, length * length - dy * dy));
@@ -102,15 +137,9 @@ Frame Blend(const Frame& from, const Frame& to, double s, const std::vector<Limb
         point.x = static_cast<float>(parent.x + dx);
         point.z = static_cast<float>(parent.z + dz);
     }
-    for (threeval& p : result) {
-        p.originX = p.x;
-        p.originY = p.y;
-        p.originZ = p.z;
-    }
+    OriginsAtPositions(result);
     return result;
 }
-
-} // namespace
 
 double TweenPosition(int k, int count, bool ease) {
     const double t = static_cast<double>(k) / (static_cast<double>(count) + 1);
@@ -120,16 +149,13 @@ double TweenPosition(int k, int count, bool ease) {
 Frame BlendFrames(const Frame& from, const Frame& to, double s, const std::vector<int32_t>& bones,
                   TweenBlend blend) {
     if (blend == TweenBlend::Straight || from.size() != to.size())
-        return Blend(from, to, s, {});
-    return Blend(from, to, s, LimbsOf(MakeBoneGraph(bones, from.size()), from, to));
+        return BlendOnce(from, to, s, BoneGraph{}, TweenBlend::Straight);
+    return BlendOnce(from, to, s, MakeBoneGraph(bones, from.size()), blend);
 }
 
 Frame BlendFrames(const Frame& from, const Frame& to, double s, const BoneGraph& graph,
                   TweenBlend blend) {
-    if (blend == TweenBlend::Straight || from.size() != to.size() ||
-        graph.parent.size() != from.size())
-        return Blend(from, to, s, {});
-    return Blend(from, to, s, LimbsOf(graph, from, to));
+    return BlendOnce(from, to, s, graph, blend);
 }
 
 std::vector<Frame> InsertInBetweens(Document& document, int32_t from, int32_t to, int count,
@@ -156,14 +182,23 @@ std::vector<Frame> InsertInBetweens(Document& document, int32_t from, int32_t to
         throw TweenError("Cannot make in-betweens: " + FrameName(from) + " has " +
                          Points(a.size()) + " and " + FrameName(to) + " has " + Points(b.size()) +
                          ".");
-    // The graph and its bones' lengths and angles once for all the in-betweens.
-    std::vector<Limb> limbs;
-    if (options.blend == TweenBlend::KeepLengths)
-        limbs = LimbsOf(MakeBoneGraph(ShownBones(document), a.size()), a, b);
     std::vector<Frame> made;
     made.reserve(static_cast<size_t>(count));
-    for (int k = 1; k <= count; ++k)
-        made.push_back(Blend(a, b, TweenPosition(k, count, options.ease), limbs));
+    if (options.blend == TweenBlend::KeepLengths) {
+        // The graph and its bones' lengths and angles once for all the in-betweens.
+        const LengthKeepingBlend keeping(MakeBoneGraph(ShownBones(document), a.size()));
+        LengthKeepingBlend::Bones bonesA, bonesB;
+        keeping.bonesOf(a, bonesA);
+        keeping.bonesOf(b, bonesB);
+        for (int k = 1; k <= count; ++k)
+            made.push_back(
+                keeping.blend(a, b, TweenPosition(k, count, options.ease), bonesA, bonesB));
+    } else {
+        for (int k = 1; k <= count; ++k) {
+            made.push_back(StraightBlend(a, b, TweenPosition(k, count, options.ease)));
+            OriginsAtPositions(made.back());
+        }
+    }
     // Bones near the edge of the number range can give lengths or angles that
     // no float holds; such a frame could never be saved, so nothing is made.
     for (size_t k = 0; k < made.size(); ++k)

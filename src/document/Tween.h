@@ -50,6 +50,42 @@ Frame BlendFrames(const Frame& from, const Frame& to, double s, const std::vecto
 Frame BlendFrames(const Frame& from, const Frame& to, double s, const BoneGraph& graph,
                   TweenBlend blend);
 
+// Blends that keep bone lengths between many pairs of frames of one point
+// count, as a retime makes them: the graph's bones are listed once, and each
+// frame's bones (their lengths and angles) are worked out once by bonesOf for
+// every blend that starts or ends at that frame. Every frame made is the same,
+// bit for bit, as BlendFrames with the same graph makes it.
+class LengthKeepingBlend {
+public:
+    // A bone of one frame, from its parent point to its child.
+    struct Bone {
+        double length;     // in three dimensions
+        double planeAngle; // in the view plane, from +x towards +z
+        bool flat;         // no extent in the view plane: the angle means nothing
+    };
+    using Bones = std::vector<Bone>;
+
+    // The graph as MakeBoneGraph made it; frames blended have as many points as
+    // it has.
+    explicit LengthKeepingBlend(const BoneGraph& graph);
+    size_t pointCount() const { return points_; }
+    // The bones of `frame` (pointCount() points) in the graph's order, into
+    // `bones`, whose room is reused.
+    void bonesOf(const Frame& frame, Bones& bones) const;
+    // The frame at position s (0 to 1) from `from` to `to`, with their bones
+    // as bonesOf gives them. Every point of the result has its drag origin at
+    // its position. Throws TweenError for frames of another point count.
+    Frame blend(const Frame& from, const Frame& to, double s, const Bones& fromBones,
+                const Bones& toBones) const;
+
+private:
+    struct Joint {
+        size_t point, parent;
+    };
+    std::vector<Joint> joints_; // parents before their children
+    size_t points_;
+};
+
 // Puts `count` in-betweens from frame `from` to frame `to` (0-based) in place
 // of the frames strictly between them, so that they become frames from + 1 ..
 // from + count and frame `to` follows them; when `to` is from + 1 nothing is

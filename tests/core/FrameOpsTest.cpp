@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qfa {
@@ -229,6 +230,110 @@ TEST(FrameOps, ALongRetimeIsEveryFrameItsOwnBlend) {
                 EXPECT_TRUE(SameBits(s.inserted[j][i].y, expected[i].y)) << j << " " << i;
             }
         }
+    }
+}
+
+// The blend of two frames made on its own, every field bit for bit.
+void ExpectSameFrame(const Frame& made, const Frame& expected, const std::string& where) {
+    ASSERT_EQ(made.size(), expected.size()) << where;
+    for (size_t i = 0; i < made.size(); ++i) {
+        const threeval& a = made[i];
+        const threeval& b = expected[i];
+        for (const auto& [x, y] : {std::pair{a.x, b.x},
+                                   {a.y, b.y},
+                                   {a.z, b.z},
+                                   {a.originX, b.originX},
+                                   {a.originY, b.originY},
+                                   {a.originZ, b.originZ}})
+            ASSERT_TRUE(SameBits(x, y)) << where << ", point " << i << ": " << x << " " << y;
+    }
+}
+
+// Keeping lengths, each old frame's bones are worked out once and kept for
+// the blends next to it. Over the demo's walk, turned a little further in each
+// of 960 frames so that no two frames have the same bones, every new frame of
+// a retime (to fewer frames, to more, eased, long enough for several cores) and
+// of a loop is still the blend of its own two old frames made on its own; and
+// over frames of two point counts, each blended along its own count's bones.
+TEST(FrameOps, KeepingLengthsEveryFrameIsItsOwnBlendBitForBit) {
+    Document walk;
+    const std::string demo = std::string(QFA_SOURCE_DIR) + "/demo/";
+    ASSERT_TRUE(ReadObjectFile(walk, demo + "objects/trovak.qf", LoadMode::Skeleton));
+    ASSERT_TRUE(ReadObjectFile(walk, demo + "anims/walk.qfa", LoadMode::Document));
+    Document d = walk;
+    d.frames.clear();
+    for (int k = 0; k < 960; ++k) {
+        Frame f = walk.frames[static_cast<size_t>(k) % walk.frames.size()];
+        const double turn = 0.013 * k;
+        for (threeval& p : f) {
+            const double x = p.x, z = p.z;
+            p.x = p.originX = static_cast<float>(x * std::cos(turn) - z * std::sin(turn));
+            p.z = p.originZ = static_cast<float>(x * std::sin(turn) + z * std::cos(turn));
+        }
+        d.frames.push_back(f);
+    }
+    // Two point counts: frames 1 to 5 of d's first five, 6 to 11 with a
+    // point more, on a bone from the last point.
+    Document ragged = d;
+    ragged.frames.resize(11);
+    for (size_t k = 5; k < 11; ++k)
+        ragged.frames[k].push_back(P(0.1f * static_cast<float>(k), 1, 0.5f));
+    ragged.skeletonConstraints.insert(ragged.skeletonConstraints.end(), {20, 21});
+
+    struct Case {
+        const char* name;
+        const Document& document;
+        FrameOp op;
+        FrameRange range;
+        int count;
+        bool ease;
+    } cases[] = {
+        {"to fewer", d, FrameOp::Retime, {0, 23}, 7, false},
+        {"to one fewer", d, FrameOp::Retime, {2, 20}, 18, false},
+        {"to more, eased", d, FrameOp::Retime, {3, 17}, 47, true},
+        {"to fewer on several cores", d, FrameOp::Retime, {0, 959}, 700, false},
+        {"to more on several cores, eased", d, FrameOp::Retime, {5, 954}, 3001, true},
+        {"two point counts", ragged, FrameOp::Retime, {0, 10}, 5, false},
+        {"a loop", d, FrameOp::Loop, {3, 17}, 12, false},
+    };
+    for (const Case& c : cases) {
+        FrameOpOptions options;
+        options.count = c.count;
+        options.tween.blend = TweenBlend::KeepLengths;
+        options.tween.ease = c.ease;
+        const FrameSplice splice = PlanFrameOp(c.document, c.range, c.op, options);
+        ASSERT_EQ(splice.inserted.size(), static_cast<size_t>(c.count)) << c.name;
+        const auto blendOnItsOwn = [&](size_t from, size_t to, double s) {
+            const Frame& a = c.document.frames[from];
+            const Frame& b = c.document.frames[to];
+            return BlendFrames(a, b, s, ShownBones(c.document), TweenBlend::KeepLengths);
+        };
+        const int64_t steps = c.range.last - c.range.first;
+        size_t blends = 0;
+        for (size_t j = 0; j < splice.inserted.size(); ++j) {
+            const std::string where = std::string(c.name) + ", new frame " + std::to_string(j);
+            if (c.op == FrameOp::Loop) {
+                ExpectSameFrame(
+                    splice.inserted[j],
+                    blendOnItsOwn(static_cast<size_t>(c.range.last),
+                                  static_cast<size_t>(c.range.first),
+                                  TweenPosition(static_cast<int>(j) + 1, c.count, false)),
+                    where);
+                continue;
+            }
+            const int64_t at = static_cast<int64_t>(j) * steps;
+            const size_t before = static_cast<size_t>(c.range.first + at / (c.count - 1));
+            double s = static_cast<double>(at % (c.count - 1)) / (c.count - 1);
+            if (c.ease)
+                s = s * s * (3 - 2 * s);
+            if (at % (c.count - 1) == 0) {
+                ExpectSameFrame(splice.inserted[j], c.document.frames[before], where);
+                continue;
+            }
+            ++blends;
+            ExpectSameFrame(splice.inserted[j], blendOnItsOwn(before, before + 1, s), where);
+        }
+        EXPECT_TRUE(c.op == FrameOp::Loop || blends > 0) << c.name;
     }
 }
 
