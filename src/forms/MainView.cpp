@@ -81,6 +81,8 @@ void TfrmMain::imgMainWheel(int angleDelta, int X, int Y) {
 }
 
 void TfrmMain::endGesture() {
+    if (panels_.empty())
+        return;
     for (const auto& panel : panels_)
         if (panel->hasGesture() || panel.get() == pressedPanel_) {
             panel->endGesture();
