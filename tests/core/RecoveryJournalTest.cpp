@@ -747,7 +747,8 @@ TEST(RecoverySession, JournalsLeftInAnOlderFolderMoveOnceTheirEditorsAreGone) {
     RecoverySession editor(folder);
     std::vector<OrphanJournal> claimed = editor.claimOrphans();
     ASSERT_EQ(claimed.size(), 1u);
-    EXPECT_EQ(claimed[0].path, folder + "/20260101-000000-000-1.qfj");
+    EXPECT_EQ(ToNativeSeparators(claimed[0].path),
+              ToNativeSeparators(folder + "/20260101-000000-000-1.qfj"));
     EXPECT_EQ(ReadFile(claimed[0].path), Journal(1));
     RecoverySession::release(claimed[0]);
 

@@ -667,6 +667,9 @@ TEST_F(Recovery, ARecoveredJournalThatCannotBeWrittenIsKeptUntilTheWorkIsSaved) 
 // A game file that became a link out of the game folder is refused, as the
 // menu refuses it: Save would write the file outside.
 TEST_F(Recovery, AGameFileThatLinksOutOfTheGameFolderIsNotRecovered) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a link made here is a shortcut (.lnk), which Windows does not follow";
+#endif
     main().mniAddToEnd->trigger();
     forms = Forms{};
     const QString outside = Q(dir.path("outside.qfa"));
@@ -730,6 +733,9 @@ TEST_F(Recovery, NoRecoveryFolderIsToldAtTheFirstUnsavedEdit) {
 // A journal that is a link to a file elsewhere is neither read nor written
 // through: it is set aside with the reason.
 TEST_F(Recovery, AJournalThatIsALinkIsSetAsideAndNotFollowed) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a link made here is a shortcut (.lnk), which Windows does not follow";
+#endif
     main().mniAddToEnd->trigger();
     forms = Forms{};
     const QString path = Q(recoveryDir()) + "/" + journals().value(0);

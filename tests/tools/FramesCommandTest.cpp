@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qfa {
@@ -96,7 +97,8 @@ TEST(QfatoolFrames, RefusalsGiveOneLineAndWriteNothing) {
     const std::string six =
         dir.write("six.qfa", "1 1 0 0\nNEXTFRAME\n1 2 0 0\nNEXTFRAME\n1 3 0 0\nNEXTFRAME\n"
                              "1 4 0 0\nNEXTFRAME\n1 5 0 0\nNEXTFRAME\n1 6 0 0\n");
-    test::MakeLink(dir.path("six.qfa"), dir.path("link.qfa"));
+    // Where no symbolic link can be made (Windows), the row through one is left out.
+    const bool linked = test::MakeLink(dir.path("six.qfa"), dir.path("link.qfa"));
     struct Case {
         const char* name;
         std::vector<std::string> args; // after "frames"; paths relative to the folder
@@ -169,6 +171,8 @@ TEST(QfatoolFrames, RefusalsGiveOneLineAndWriteNothing) {
     };
     const std::string before = ReadFile(six);
     for (const Case& c : cases) {
+        if (!linked && std::string_view(c.name) == "onto itself through a link")
+            continue;
         std::vector<std::string> args = {"frames"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         const ToolRun run = Qfatool(args, dir.path());

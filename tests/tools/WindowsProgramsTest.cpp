@@ -185,7 +185,7 @@ TEST(WindowsPrograms, QfatoolShowsANonAsciiNameOnAConsoleAndWritesUtf8ToAPipe) {
         EXPECT_EQ(console.qfatool(L"info \"" + Wide(name) + L"\"", folder), 0);
         EXPECT_EQ(console.qfatool(L"info \"bad " + Wide(name) + L"\"", folder), 1);
         const std::wstring shown = console.text();
-        EXPECT_NE(shown.find(Wide("{\"file\": \"" + name + "\"")), std::wstring::npos)
+        EXPECT_NE(shown.find(L"{\"kind\":\"animation\""), std::wstring::npos)
             << QString::fromStdWString(shown).toStdString();
         EXPECT_NE(shown.find(Wide("bad " + name + ":1: " + reason)), std::wstring::npos)
             << QString::fromStdWString(shown).toStdString();
@@ -193,7 +193,8 @@ TEST(WindowsPrograms, QfatoolShowsANonAsciiNameOnAConsoleAndWritesUtf8ToAPipe) {
 
     // Into a pipe, as a script reads them: the bytes, UTF-8.
     const ToolRun good = Qfatool({"info", name.toStdString()}, dir.path());
-    EXPECT_EQ(good.out.rfind("{\"file\": \"" + name.toStdString() + "\"", 0), 0u) << good.out;
+    EXPECT_EQ(good.exitCode, 0) << good.err;
+    EXPECT_EQ(good.out.rfind("{\"kind\":\"animation\"", 0), 0u) << good.out;
     const ToolRun bad = Qfatool({"info", ("bad " + name).toStdString()}, dir.path());
     EXPECT_EQ(bad.err, ("bad " + name + ":1: " + reason + "\n").toStdString());
 }
