@@ -99,12 +99,12 @@ struct Bench {
             new qfa::ReplaceFramesEdit(context, {}, first, std::move(removed), std::move(inserted));
         step->journalId = nextId++;
         history.push(step);
-        journal.append({qfa::JournalOp::Do, step->journalId, 0, step->edit()});
+        journal.append(qfa::JournalOp::Do, step->journalId, 0, step->edit());
     }
     void undoOp() {
         history.undo();
         const auto* step = static_cast<const qfa::RecordedEdit*>(history.command(history.index()));
-        journal.append({qfa::JournalOp::Undo, step->journalId, 0, step->edit()});
+        journal.append(qfa::JournalOp::Undo, step->journalId, 0, step->edit());
     }
 };
 

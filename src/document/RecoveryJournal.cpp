@@ -382,12 +382,25 @@ std::string EncodeJournalHeader(const JournalHeader& header) {
 }
 
 std::string EncodeJournalRecord(const JournalRecord& record) {
-    std::string payload;
-    payload.push_back(static_cast<char>(record.op));
-    AppendU64LE(payload, record.id);
-    AppendU64LE(payload, static_cast<uint64_t>(record.timeMs));
-    EncodeEdit(payload, record.edit);
-    return Framed(payload);
+    return EncodeJournalRecord(record.op, record.id, record.timeMs, record.edit);
+}
+
+std::string EncodeJournalRecord(JournalOp op, uint64_t id, int64_t timeMs, const EditRecord& edit) {
+    // Framed as Framed frames it, the payload written in place after the
+    // frame's two length words, which are filled in once its size is known:
+    // a step of megabytes is not copied again.
+    std::string out(8, '\0');
+    out.push_back(static_cast<char>(op));
+    AppendU64LE(out, id);
+    AppendU64LE(out, static_cast<uint64_t>(timeMs));
+    EncodeEdit(out, edit);
+    const auto size = static_cast<uint32_t>(out.size() - 8);
+    std::string words;
+    AppendU32LE(words, size);
+    AppendU32LE(words, ~size);
+    out.replace(0, 8, words);
+    AppendU64LE(out, Checksum64(out));
+    return out;
 }
 
 namespace {
@@ -558,9 +571,13 @@ void JournalWriter::adopt(std::string path, const JournalHeader& header, uint64_
 }
 
 void JournalWriter::append(const JournalRecord& record) {
+    append(record.op, record.id, record.timeMs, record.edit);
+}
+
+void JournalWriter::append(JournalOp op, uint64_t id, int64_t timeMs, const EditRecord& edit) {
     if (!header_)
         return;
-    const std::string step = EncodeJournalRecord(record);
+    const std::string step = EncodeJournalRecord(op, id, timeMs, edit);
     // The reader takes a piece this large for damage: better no journal than
     // one that recovers nothing.
     if (step.size() > size_t{kMaxPiece} + 16)
@@ -576,6 +593,10 @@ void JournalWriter::append(const JournalRecord& record) {
             file_ = std::make_unique<AppendFile>(path_);
             bytes = EncodeJournalHeader(*header_);
         }
+    }
+    if (bytes.empty()) {
+        file_->append(step); // no header before it: no copy
+        return;
     }
     bytes += step;
     file_->append(bytes);

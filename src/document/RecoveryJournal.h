@@ -90,6 +90,8 @@ public:
 
 std::string EncodeJournalHeader(const JournalHeader& header);
 std::string EncodeJournalRecord(const JournalRecord& record);
+// The same record from its parts, for a step whose edit stays where it is.
+std::string EncodeJournalRecord(JournalOp op, uint64_t id, int64_t timeMs, const EditRecord& edit);
 // Throws JournalError with the reason ("record 3 is damaged").
 JournalContents ParseJournal(std::string_view bytes);
 // Reads and parses the file a piece at a time, never holding more of it than
@@ -112,6 +114,8 @@ public:
     // Appends the step and syncs it; the header goes first into a new file.
     // Throws FileError.
     void append(const JournalRecord& record);
+    // The same, the edit read where it is: a large step is not copied first.
+    void append(JournalOp op, uint64_t id, int64_t timeMs, const EditRecord& edit);
     // Removes the file, if any, and forgets it. Quiet when there is nothing.
     void discard();
     // Stops writing but keeps the file for discard() to remove: an adopted

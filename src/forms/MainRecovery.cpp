@@ -120,12 +120,16 @@ void TfrmMain::journalRecord(JournalOp op, uint64_t id, const EditRecord& edit) 
         journal_.start(recovery_->journalPath(),
                        {state_.document.fileName, *openedContents_, NowMs()});
     }
-    appendToJournal({op, id, NowMs(), edit});
+    appendToJournal([&] { journal_.append(op, id, NowMs(), edit); });
 }
 
 void TfrmMain::appendToJournal(const JournalRecord& record) {
+    appendToJournal([&] { journal_.append(record); });
+}
+
+void TfrmMain::appendToJournal(const std::function<void()>& append) {
     try {
-        journal_.append(record);
+        append();
     } catch (const FileError& error) {
         journalFailed_ = true;
         // A recovered journal still holds the recovered steps: it stays until

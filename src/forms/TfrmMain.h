@@ -381,6 +381,8 @@ private:
     void journalPending(uint64_t id, const EditRecord& edit);
     void journalRecord(JournalOp op, uint64_t id, const EditRecord& edit);
     void appendToJournal(const JournalRecord& record);
+    // Runs one append to the journal; a failure is told once and ends the journal.
+    void appendToJournal(const std::function<void()>& append);
     void noteOpenedContents(std::optional<ContentId> contents);
     void recoverJournal(OrphanJournal& orphan, const JournalContents& contents);
     // The records from `first` on, as steps of the history.
