@@ -43,6 +43,24 @@ constexpr size_t kGameBytes = 47u << 20;
 constexpr int kObjects = 6;
 constexpr int kAnimations = 194;
 
+// A game folder in `dir` with the game's folders and the demo's three
+// body-part pictures; its path.
+QString MakeGameFolder(const QTemporaryDir& dir) {
+    const QString root = dir.filePath("game");
+    for (const char* folder : {"objects", "anims", "trovak-gfx", "data"})
+        QDir().mkpath(root + "/" + folder);
+    for (const char* stem : {"stopa", "noga", "udo"})
+        QFile::copy(QStringLiteral(QFA_SOURCE_DIR "/demo/trovak-gfx/%1.bmp").arg(stem),
+                    root + "/trovak-gfx/" + stem + ".bmp");
+    return root;
+}
+
+void Write(const QString& path, const std::string& text) {
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(text.data(), static_cast<qint64>(text.size()));
+}
+
 struct Game {
     QTemporaryDir dir;
     QString root;
@@ -51,12 +69,7 @@ struct Game {
     size_t bytes = 0;
 
     Game() {
-        root = dir.filePath("game");
-        for (const char* folder : {"objects", "anims", "trovak-gfx", "data"})
-            QDir().mkpath(root + "/" + folder);
-        for (const char* stem : {"stopa", "noga", "udo"})
-            QFile::copy(QStringLiteral(QFA_SOURCE_DIR "/demo/trovak-gfx/%1.bmp").arg(stem),
-                        root + "/trovak-gfx/" + stem + ".bmp");
+        root = MakeGameFolder(dir);
 
         std::mt19937 random(15);
         std::uniform_real_distribution<float> coordinate(-6.0f, 6.0f);
@@ -82,17 +95,13 @@ struct Game {
                        : QString("anim%1.qfa").arg(k);
             const QString path = root + (object ? "/objects/" : "/anims/") + name;
             const std::string text = qfa::ObjectText(document, !object);
-            QFile file(path);
-            file.open(QIODevice::WriteOnly);
-            file.write(text.data(), static_cast<qint64>(text.size()));
+            Write(path, text);
             bytes += text.size();
             files << path;
             list += name.toStdString() + (k + 1 < kObjects + kAnimations ? "\r\n" : "");
         }
         fileList = root + "/data/files.txt";
-        QFile file(fileList);
-        file.open(QIODevice::WriteOnly);
-        file.write(list.data(), static_cast<qint64>(list.size()));
+        Write(fileList, list);
     }
 };
 
@@ -191,12 +200,7 @@ struct LargeGame {
     size_t framePoints = 20; // points a frame
 
     LargeGame() {
-        root = dir.filePath("game");
-        for (const char* folder : {"objects", "anims", "trovak-gfx", "data"})
-            QDir().mkpath(root + "/" + folder);
-        for (const char* stem : {"stopa", "noga", "udo"})
-            QFile::copy(QStringLiteral(QFA_SOURCE_DIR "/demo/trovak-gfx/%1.bmp").arg(stem),
-                        root + "/trovak-gfx/" + stem + ".bmp");
+        root = MakeGameFolder(dir);
         qfa::Document skeleton;
         skeleton.frames = {{{0, 0, 0}, {1, 0, 1}}};
         skeleton.fileConstraints = {1, 2};
@@ -242,12 +246,6 @@ struct LargeGame {
         fileList = root + "/data/files.txt";
         Write(fileList, list);
     }
-
-    static void Write(const QString& path, const std::string& text) {
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write(text.data(), static_cast<qint64>(text.size()));
-    }
 };
 
 // A game whose one animation of 25 MB names every point "nextframe": each
@@ -260,14 +258,8 @@ struct FindingsGame {
     size_t findings = 0;
 
     FindingsGame() {
-        root = dir.filePath("game");
-        for (const char* folder : {"objects", "anims", "trovak-gfx", "data"})
-            QDir().mkpath(root + "/" + folder);
-        for (const char* stem : {"stopa", "noga", "udo"})
-            QFile::copy(QStringLiteral(QFA_SOURCE_DIR "/demo/trovak-gfx/%1.bmp").arg(stem),
-                        root + "/trovak-gfx/" + stem + ".bmp");
-        LargeGame::Write(root + "/objects/trovak.qf",
-                         "P1\r\n0\r\n0\r\n0\r\nCONSTRAINTS\r\nENDFILE");
+        root = MakeGameFolder(dir);
+        Write(root + "/objects/trovak.qf", "P1\r\n0\r\n0\r\n0\r\nCONSTRAINTS\r\nENDFILE");
         const std::string point = "nextframe\r\n1.5\r\n-2.25\r\n3\r\n";
         std::string text;
         while (text.size() < (25u << 20)) {
@@ -276,10 +268,10 @@ struct FindingsGame {
         }
         text += "ENDFILE";
         bytes = text.size();
-        LargeGame::Write(root + "/anims/names.qfa", text);
+        Write(root + "/anims/names.qfa", text);
         fileList = root + "/data/files.txt";
-        LargeGame::Write(fileList, "trovak.qf\r\ntrovak.qf\r\ntrovak.qf\r\ntrovak.qf\r\n"
-                                   "trovak.qf\r\ntrovak.qf\r\nnames.qfa");
+        Write(fileList, "trovak.qf\r\ntrovak.qf\r\ntrovak.qf\r\ntrovak.qf\r\n"
+                        "trovak.qf\r\ntrovak.qf\r\nnames.qfa");
     }
 };
 

@@ -2,10 +2,11 @@
 // the selected point moves, and the side, front and top views, the 3-D
 // preview and the coordinates are drawn anew and painted. Measured with
 // animations of 24 and 84,000 frames against the 8 ms a step may take; the
-// step must not grow with the frame count. Also one orbit step of the shown
-// preview, against its 4 ms.
+// step must not grow with the frame count. (The preview's own orbit step is
+// preview_bench's.)
 
 #include "FigureAnimation.h"
+#include "PaintCounter.h"
 #include "RatioReport.h"
 #include "SilentPrompts.h"
 
@@ -17,7 +18,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QWindow>
 
@@ -28,19 +28,9 @@
 
 namespace {
 
-constexpr double kDragStepLimit = 8e6;  // ns
-constexpr double kOrbitStepLimit = 4e6; // ns
+constexpr double kDragStepLimit = 8e6; // ns
 
-// Counts the paint events of the widgets it watches.
-class PaintCounter : public QObject {
-public:
-    long long paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
+using qfa::bench::PaintCounter;
 
 struct Editor {
     QTemporaryDir dir;
@@ -64,7 +54,7 @@ struct Editor {
         QApplication::processEvents();
         for (const auto& panel : w.viewPanels())
             panel->image()->installEventFilter(&paints);
-        static_cast<qfa::PreviewPane*>(w.previewPane())->image()->installEventFilter(&paints);
+        w.previewPane()->image()->installEventFilter(&paints);
     }
 
     void open(int frames) {
@@ -80,13 +70,6 @@ struct Editor {
 };
 
 Editor* editor = nullptr;
-
-// A mouse event on a widget, as the platform delivers it.
-void Send(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons held) {
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, QPointF(at), QPointF(widget->mapToGlobal(at)), button, held, {});
-    QApplication::sendEvent(widget, &event);
-}
 
 void BM_PaintedDragStep(benchmark::State& state) {
     editor->open(static_cast<int>(state.range(0)));
@@ -112,24 +95,6 @@ void BM_PaintedDragStep(benchmark::State& state) {
 
 BENCHMARK(BM_PaintedDragStep)->Arg(24)->Arg(84000)->Unit(benchmark::kMicrosecond);
 
-void BM_PreviewOrbitStep(benchmark::State& state) {
-    editor->open(static_cast<int>(state.range(0)));
-    auto* pane = static_cast<qfa::PreviewPane*>(editor->forms.frmMain->previewPane());
-    QWidget* image = pane->image();
-    const QPoint centre = image->rect().center();
-    Send(image, QEvent::MouseButtonPress, centre, Qt::LeftButton);
-    int step = 0;
-    for (auto _ : state) {
-        ++step;
-        Send(image, QEvent::MouseMove,
-             centre + QPoint(step % 2 == 0 ? 0 : 9, step % 2 == 0 ? 0 : 4), Qt::LeftButton);
-        QApplication::processEvents();
-    }
-    Send(image, QEvent::MouseButtonRelease, centre, Qt::NoButton);
-}
-
-BENCHMARK(BM_PreviewOrbitStep)->Arg(24)->Arg(84000)->Unit(benchmark::kMicrosecond);
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -151,15 +116,9 @@ int main(int argc, char** argv) {
                 {"painted drag step, four panes, " + std::string(frames) + " frames / 8 ms" + in,
                  "BM_PaintedDragStep/" + std::string(frames), "", kDragStepLimit, 1.0, false,
                  clock});
-            ratios.push_back({"preview orbit step, " + std::string(frames) + " frames / 4 ms" + in,
-                              "BM_PreviewOrbitStep/" + std::string(frames), "", kOrbitStepLimit,
-                              1.0, false, clock});
         }
         ratios.push_back({"painted drag step, 84000 frames / 24 frames" + in,
                           "BM_PaintedDragStep/84000", "BM_PaintedDragStep/24", 0, 1.5, false,
-                          clock});
-        ratios.push_back({"preview orbit step, 84000 frames / 24 frames" + in,
-                          "BM_PreviewOrbitStep/84000", "BM_PreviewOrbitStep/24", 0, 1.5, false,
                           clock});
     }
     qfa::bench::PrintRatios(reporter, ratios);

@@ -8,6 +8,7 @@
 // shows none, and with one whose panels make the status bar lay out again.
 
 #include "FigureAnimation.h"
+#include "PaintCounter.h"
 #include "RatioReport.h"
 #include "SilentPrompts.h"
 
@@ -33,16 +34,7 @@ namespace {
 
 constexpr double kTimerInterval = 50e6; // ns
 
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-public:
-    long long paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
+using qfa::bench::PaintCounter;
 
 // Resident memory of this process in bytes, or -1 where /proc is not there.
 long long ResidentBytes() {

@@ -9,6 +9,7 @@
 // pane: the next frame shown while the camera stays. Each case runs for half
 // a second: the machine may be shared, and a longer run evens that out.
 
+#include "PaintCounter.h"
 #include "RatioReport.h"
 
 #include "forms/ImageView.h"
@@ -101,16 +102,7 @@ BENCHMARK(CoreOrbitStep)
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(0.5);
 
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-public:
-    long long paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
+using qfa::bench::PaintCounter;
 
 // The pane, 960 x 540 on the screen, showing the animation's current frame.
 struct ShownPane {

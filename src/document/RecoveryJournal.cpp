@@ -37,14 +37,22 @@ uint64_t LoadU64LE(const char* at) {
 
 // A piece: its length twice (the second time inverted, so that a damaged
 // length is told from a torn piece), its bytes, and the checksum of all.
-std::string Framed(const std::string& payload) {
-    std::string out;
-    out.reserve(payload.size() + 16);
-    AppendU32LE(out, static_cast<uint32_t>(payload.size()));
-    AppendU32LE(out, ~static_cast<uint32_t>(payload.size()));
-    out += payload;
-    AppendU64LE(out, Checksum64(out));
-    return out;
+// The bytes are written in place after kPieceStart, the room for the two
+// length words, which SealPiece fills in once their size is known: a step of
+// megabytes is never copied to be framed.
+constexpr size_t kPieceStart = 8;
+
+std::string PieceRoom() {
+    return std::string(kPieceStart, '\0');
+}
+
+void SealPiece(std::string& piece) {
+    const auto size = static_cast<uint32_t>(piece.size() - kPieceStart);
+    std::string words;
+    AppendU32LE(words, size);
+    AppendU32LE(words, ~size);
+    piece.replace(0, kPieceStart, words);
+    AppendU64LE(piece, Checksum64(piece));
 }
 
 // Reads fields off a payload; any read past its end, or bytes left over,
@@ -134,30 +142,27 @@ void EncodeEdit(std::string& out, const EditRecord& edit) {
     }
     switch (edit.kind) {
     case EditKind::MovePoints:
+    case EditKind::MovePointsXYZ: {
+        // y only where the step changed some y; the older kind has none.
+        const bool withY = edit.kind == EditKind::MovePointsXYZ;
         AppendU32LE(out, static_cast<uint32_t>(edit.moves.size()));
         for (const FrameMoves& moves : edit.moves) {
             AppendI32LE(out, moves.frame);
             AppendU32LE(out, static_cast<uint32_t>(moves.points.size()));
             for (const PointMove& p : moves.points) {
                 AppendU32LE(out, p.index);
-                for (float v : {p.before.x, p.before.z, p.after.x, p.after.z})
-                    AppendF32LE(out, v);
+                AppendF32LE(out, p.before.x);
+                if (withY)
+                    AppendF32LE(out, p.before.y);
+                AppendF32LE(out, p.before.z);
+                AppendF32LE(out, p.after.x);
+                if (withY)
+                    AppendF32LE(out, p.after.y);
+                AppendF32LE(out, p.after.z);
             }
         }
         break;
-    case EditKind::MovePointsXYZ:
-        AppendU32LE(out, static_cast<uint32_t>(edit.moves.size()));
-        for (const FrameMoves& moves : edit.moves) {
-            AppendI32LE(out, moves.frame);
-            AppendU32LE(out, static_cast<uint32_t>(moves.points.size()));
-            for (const PointMove& p : moves.points) {
-                AppendU32LE(out, p.index);
-                for (float v :
-                     {p.before.x, p.before.y, p.before.z, p.after.x, p.after.y, p.after.z})
-                    AppendF32LE(out, v);
-            }
-        }
-        break;
+    }
     case EditKind::AddFrame:
     case EditKind::InsertFrame:
         AppendI32LE(out, edit.frame);
@@ -370,15 +375,16 @@ std::string NoStep(uint64_t bytes) {
 } // namespace
 
 std::string EncodeJournalHeader(const JournalHeader& header) {
-    std::string payload;
-    AppendU32LE(payload, static_cast<uint32_t>(header.documentPath.size()));
-    payload += header.documentPath;
-    AppendU64LE(payload, header.base.size);
-    payload.append(reinterpret_cast<const char*>(header.base.hash.data()), header.base.hash.size());
-    AppendU64LE(payload, static_cast<uint64_t>(header.createdMs));
+    std::string piece = PieceRoom();
+    AppendU32LE(piece, static_cast<uint32_t>(header.documentPath.size()));
+    piece += header.documentPath;
+    AppendU64LE(piece, header.base.size);
+    piece.append(reinterpret_cast<const char*>(header.base.hash.data()), header.base.hash.size());
+    AppendU64LE(piece, static_cast<uint64_t>(header.createdMs));
     if (header.newDocument) // older journals end here, and are read as they were
-        payload.push_back(1);
-    return std::string(kMagic) + Framed(payload);
+        piece.push_back(1);
+    SealPiece(piece);
+    return std::string(kMagic) + piece;
 }
 
 std::string EncodeJournalRecord(const JournalRecord& record) {
@@ -386,21 +392,13 @@ std::string EncodeJournalRecord(const JournalRecord& record) {
 }
 
 std::string EncodeJournalRecord(JournalOp op, uint64_t id, int64_t timeMs, const EditRecord& edit) {
-    // Framed as Framed frames it, the payload written in place after the
-    // frame's two length words, which are filled in once its size is known:
-    // a step of megabytes is not copied again.
-    std::string out(8, '\0');
-    out.push_back(static_cast<char>(op));
-    AppendU64LE(out, id);
-    AppendU64LE(out, static_cast<uint64_t>(timeMs));
-    EncodeEdit(out, edit);
-    const auto size = static_cast<uint32_t>(out.size() - 8);
-    std::string words;
-    AppendU32LE(words, size);
-    AppendU32LE(words, ~size);
-    out.replace(0, 8, words);
-    AppendU64LE(out, Checksum64(out));
-    return out;
+    std::string piece = PieceRoom();
+    piece.push_back(static_cast<char>(op));
+    AppendU64LE(piece, id);
+    AppendU64LE(piece, static_cast<uint64_t>(timeMs));
+    EncodeEdit(piece, edit);
+    SealPiece(piece);
+    return piece;
 }
 
 namespace {

@@ -48,11 +48,10 @@ void TfrmMain::LoadObjectFile(const std::string& path, LoadMode mode) {
         state_.document.fileName = path;
         setCaptionForPath(path);
     }
-    for (const auto* views : {&panels_, &parked_})
-        for (const auto& panel : *views) {
-            panel->view().viewOffsetX = 0;
-            panel->view().viewOffsetY = 0;
-        }
+    for (const auto& panel : views_) {
+        panel->view().viewOffsetX = 0;
+        panel->view().viewOffsetY = 0;
+    }
     try {
         ReadObjectText(reader, state_.document, mode);
         if (mode == LoadMode::Document)
@@ -142,9 +141,8 @@ void TfrmMain::refreshAfterLoad() {
     settingSelection_ = false;
     // The load set the pan to 0 and kept the zoom, at which the figure may
     // stand beside the view.
-    for (const auto* views : {&panels_, &parked_})
-        for (const auto& panel : *views)
-            CentreFrameAfterLoad(first, panel->view());
+    for (const auto& panel : views_)
+        CentreFrameAfterLoad(first, panel->view());
 
     const int last = static_cast<int>(state_.document.frames.size()) - 1;
     setFrameRange(last);

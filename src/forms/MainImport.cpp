@@ -167,11 +167,10 @@ void TfrmMain::openImported(std::vector<Frame> frames, const std::string& name, 
     applyFileKind(true);
     btnSave->setEnabled(false); // no file to save over: Save As gives it one
     setCaptionForPath(name);
-    for (const auto* views : {&panels_, &parked_})
-        for (const auto& panel : *views) {
-            panel->view().viewOffsetX = 0;
-            panel->view().viewOffsetY = 0;
-        }
+    for (const auto& panel : views_) {
+        panel->view().viewOffsetX = 0;
+        panel->view().viewOffsetY = 0;
+    }
     refreshAfterLoad();
     history->resetClean(); // unsaved from the start, even once every edit is undone
     updateModifiedMark();

@@ -228,7 +228,7 @@ void TfrmMain::NudgeSelected(int dx, int dy) {
     if (std::find(selected.begin(), selected.end(), true) == selected.end())
         return;
     Document& document = state_.document;
-    ViewPanel& panel = activePanel_ ? *activePanel_ : *panels_.front();
+    ViewPanel& panel = activePanel_ ? *activePanel_ : *views_.front();
     if (nudge_.active && (nudge_.frame != document.currentFrame || nudge_.selection != selected ||
                           nudgePanel_ != &panel))
         endNudgeRun(); // another frame, selection or view: a new run

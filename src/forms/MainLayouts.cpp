@@ -31,9 +31,9 @@ void TfrmMain::buildViews() {
 ViewPanel& TfrmMain::addPanel(ImageView* image, Plane plane) {
     ViewHost& host = *this;
     auto owned =
-        std::make_unique<ViewPanel>(host, image, panels_.empty() ? &state_.view : nullptr, plane);
+        std::make_unique<ViewPanel>(host, image, views_.empty() ? &state_.view : nullptr, plane);
     ViewPanel* panel = owned.get();
-    panels_.push_back(std::move(owned));
+    views_.push_back(std::move(owned));
     connect(image, &ImageView::mouseDown, this,
             [this, panel](Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
                 Guarded([=] { panel->mouseDown(b, m, x, y); });
@@ -100,40 +100,31 @@ void TfrmMain::setViewLayout(ViewLayout layout) {
     endNudgeRun();
     viewLayout_ = layout;
     const size_t views = layout == ViewLayout::One ? 1 : layout == ViewLayout::Two ? 2 : 3;
-    // Views that go keep their zoom and pan for when they come back.
-    while (panels_.size() > views) {
-        ViewPanel* panel = panels_.back().get();
+    // Views that go are hidden, and keep their zoom and pan for their return.
+    for (size_t i = views; i < shownViews_; ++i) {
+        ViewPanel* panel = views_[i].get();
         if (activePanel_ == panel)
             activePanel_ = nullptr;
         if (pressedPanel_ == panel)
             pressedPanel_ = nullptr;
         panel->image()->hide();
-        parked_.push_back(std::move(panels_.back()));
-        panels_.pop_back();
     }
-    while (panels_.size() < views) {
-        const auto plane = static_cast<Plane>(panels_.size());
-        const auto parked = std::find_if(parked_.begin(), parked_.end(),
-                                         [plane](const auto& p) { return p->plane() == plane; });
-        if (parked != parked_.end()) {
-            panels_.push_back(std::move(*parked));
-            parked_.erase(parked);
-            panels_.back()->image()->show();
-            continue;
-        }
+    while (views_.size() < views) {
         auto* image = new ImageView(this);
         image->installEventFilter(this);
-        ViewPanel& panel = addPanel(image, plane);
-        panel.view().zoomStep = keptZoom_[static_cast<size_t>(plane)];
-        image->show();
+        const auto plane = static_cast<Plane>(views_.size());
+        addPanel(image, plane).view().zoomStep = keptZoom_[static_cast<size_t>(plane)];
     }
+    for (size_t i = shownViews_; i < views; ++i)
+        views_[i]->image()->show();
+    shownViews_ = views;
     if (layout == ViewLayout::Four && !preview_)
         preview_ = makePreviewPane();
     if (preview_)
         preview_->setVisible(layout == ViewLayout::Four);
     placeViews();
-    for (size_t i = 1; i < panels_.size(); ++i) {
-        ViewPanel& panel = *panels_[i];
+    for (size_t i = 1; i < views; ++i) {
+        ViewPanel& panel = *views_[i];
         panel.resized(false);
         if (!startupDone_ || blankShown_)
             panel.paintBlank();
@@ -144,14 +135,15 @@ void TfrmMain::setViewLayout(ViewLayout layout) {
 }
 
 void TfrmMain::placeViews() {
-    if (panels_.empty() || viewsArea_.isEmpty())
+    if (viewsArea_.isEmpty())
         return;
     const PaneRect area{viewsArea_.x(), viewsArea_.y(), viewsArea_.width(), viewsArea_.height()};
     const std::vector<PaneRect> panes = PaneRects(viewLayout_, area);
-    for (size_t i = 0; i < panels_.size() && i < panes.size(); ++i) {
+    const auto shown = shownViews();
+    for (size_t i = 0; i < shown.size() && i < panes.size(); ++i) {
         const QRect r(panes[i].x, panes[i].y, panes[i].width, panes[i].height);
-        if (panels_[i]->image()->geometry() != r)
-            panels_[i]->image()->setGeometry(r);
+        if (shown[i]->image()->geometry() != r)
+            shown[i]->image()->setGeometry(r);
     }
     if (preview_ && panes.size() == 4) {
         const QRect r(panes[3].x, panes[3].y, panes[3].width, panes[3].height);
@@ -163,15 +155,21 @@ void TfrmMain::placeViews() {
 void TfrmMain::keepViewPlaces(WindowPlace& place) const {
     place.layout = static_cast<int>(viewLayout_);
     std::array<int, 3> zoom = keptZoom_;
-    for (const auto* list : {&panels_, &parked_})
-        for (const auto& panel : *list)
-            zoom[static_cast<size_t>(panel->plane())] = panel->view().zoomStep;
+    for (const auto& panel : views_)
+        zoom[static_cast<size_t>(panel->plane())] = panel->view().zoomStep;
     place.zoomStep = zoom[0];
     place.frontZoomStep = zoom[1];
     place.topZoomStep = zoom[2];
 }
 
-QWidget* TfrmMain::makePreviewPane() {
+std::vector<ViewPanel*> TfrmMain::viewPanels() const {
+    std::vector<ViewPanel*> shown;
+    for (const auto& panel : shownViews())
+        shown.push_back(panel.get());
+    return shown;
+}
+
+PreviewPane* TfrmMain::makePreviewPane() {
     auto* pane = new PreviewPane(this);
     pane->showFrame(state_.document, CurrentSelection());
     return pane;
@@ -179,8 +177,8 @@ QWidget* TfrmMain::makePreviewPane() {
 
 void TfrmMain::showPreview(const Selection& selected) {
     // A hidden pane keeps the frame and paints it when shown again.
-    if (auto* pane = static_cast<PreviewPane*>(preview_))
-        pane->showFrame(state_.document, selected);
+    if (preview_)
+        preview_->showFrame(state_.document, selected);
 }
 
 } // namespace qfa

@@ -40,18 +40,6 @@ namespace qfa {
 
 namespace {
 
-// The point whose square is drawn on top at the view pixel (X, Y): the last
-// one hit; -1 for none.
-int32_t TopPointUnder(const Document& document, const ViewState& view, int X, int Y) {
-    const Frame& frame = ShownFrame(document);
-    const std::vector<bool> hits = PointsUnder(document, view, X, Y);
-    int32_t point = -1;
-    for (size_t i = 0; i < hits.size() && i < frame.size(); ++i)
-        if (hits[i])
-            point = static_cast<int32_t>(i);
-    return point;
-}
-
 bool SameBits(float a, float b) {
     return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
 }
@@ -148,7 +136,7 @@ void TfrmMain::buildPosingTools() {
     // The core's rings come and go with the mode; so does the hint.
     connect(btnLimb, &QToolButton::toggled, this, [this] {
         Guarded([this] {
-            for (const auto& panel : panels_)
+            for (const auto& panel : shownViews())
                 if (panel->hoverAt)
                     showPressHint(*panel, panel->hoverAt->X, panel->hoverAt->Y,
                                   QGuiApplication::keyboardModifiers());
@@ -398,15 +386,16 @@ void TfrmMain::PastePoseClick(bool asNewFrame, bool atRoot) {
 }
 
 void TfrmMain::showPressHint(ViewPanel& panel, int X, int Y, Qt::KeyboardModifiers modifiers) {
-    for (const auto& other : panels_)
+    for (const auto& other : shownViews())
         other->hoverAt.reset();
     panel.hoverAt = ScreenPoint{X, Y};
     QString hint;
     // With Ctrl a press toggles the point's selection and drags as usual.
     if (btnLimb->isChecked() && !modifiers.testFlag(Qt::ControlModifier)) {
         const Document& document = state_.document;
-        const int32_t point = TopPointUnder(document, panel.view(), X, Y);
-        if (point >= 0) {
+        const std::vector<int32_t> order = PointsUnderInOrder(document, panel.view(), X, Y);
+        if (!order.empty()) {
+            const int32_t point = order.front(); // drawn on top
             const BoneGraph graph =
                 MakeBoneGraph(ShownBones(document), ShownFrame(document).size());
             hint = QString::fromStdString(
@@ -423,7 +412,7 @@ void TfrmMain::showPressHint(ViewPanel& panel, int X, int Y, Qt::KeyboardModifie
 }
 
 void TfrmMain::clearPressHint() {
-    for (const auto& panel : panels_)
+    for (const auto& panel : shownViews())
         panel->hoverAt.reset();
     if (!pressHint_.isEmpty() && sttBottom->currentMessage() == pressHint_)
         sttBottom->clearMessage();

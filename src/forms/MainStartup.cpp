@@ -39,7 +39,7 @@ void TfrmMain::FormShow() {
         prompts_.execDialog(*frmSetup); // how it was closed does not matter
     InitialiseEditor();
     // A white view with a thin black border until the first drawing.
-    for (const auto& panel : panels_) {
+    for (const auto& panel : shownViews()) {
         panel->resized(false);
         panel->paintBlank();
     }

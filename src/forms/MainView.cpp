@@ -19,16 +19,11 @@
 namespace qfa {
 
 void TfrmMain::paintScene(const Selection& selected, bool overlay) {
-    for (const auto& panel : panels_)
+    for (const auto& panel : shownViews())
         panel->paint(selected, overlay);
     blankShown_ = false;
     showCoordinates(selected);
     showPreview(selected);
-}
-
-void TfrmMain::paintBox(const Selection& selected) {
-    // The scene and the selection as a click shows them, the band over them.
-    paintScene(selected, true);
 }
 
 void TfrmMain::RedrawScene() {
@@ -48,7 +43,7 @@ void TfrmMain::lstItemsClick(QObject* sender) {
 }
 
 ViewPanel* TfrmMain::panelOf(const QObject* image) const {
-    for (const auto& panel : panels_)
+    for (const auto& panel : shownViews())
         if (panel->image() == image)
             return panel.get();
     return nullptr;
@@ -56,39 +51,36 @@ ViewPanel* TfrmMain::panelOf(const QObject* image) const {
 
 ViewPanel& TfrmMain::activePanel() {
     // The view under the cursor, or the last one clicked.
-    if (panels_.size() > 1)
-        for (const auto& panel : panels_)
+    if (shownViews().size() > 1)
+        for (const auto& panel : shownViews())
             if (panel->image()->underMouse())
                 return *panel;
-    return activePanel_ ? *activePanel_ : *panels_.front();
+    return activePanel_ ? *activePanel_ : *views_.front();
 }
 
 // The first view's handlers, by their old names.
 void TfrmMain::imgMainMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y) {
-    panels_.front()->mouseDown(button, shift, X, Y);
+    views_.front()->mouseDown(button, shift, X, Y);
 }
 
 void TfrmMain::imgMainMouseMove(Qt::KeyboardModifiers shift, int X, int Y) {
-    panels_.front()->mouseMove(shift, X, Y);
+    views_.front()->mouseMove(shift, X, Y);
 }
 
 void TfrmMain::imgMainMouseUp() {
-    panels_.front()->mouseUp();
+    views_.front()->mouseUp();
 }
 
 void TfrmMain::imgMainWheel(int angleDelta, int X, int Y) {
-    panels_.front()->wheel(angleDelta, X, Y);
+    views_.front()->wheel(angleDelta, X, Y);
 }
 
 void TfrmMain::endGesture() {
-    if (panels_.empty())
-        return;
-    for (const auto& panel : panels_)
-        if (panel->hasGesture() || panel.get() == pressedPanel_) {
-            panel->endGesture();
-            return;
-        }
-    panels_.front()->endGesture();
+    // The press, and so the gesture, is the last pressed view's.
+    if (ViewPanel* panel = pressedPanel_    ? pressedPanel_
+                           : views_.empty() ? nullptr
+                                            : views_.front().get())
+        panel->endGesture();
 }
 
 void TfrmMain::gestureInterrupted() {
@@ -156,7 +148,7 @@ void TfrmMain::viewPressed(ViewPanel& panel) {
     if (pressedPanel_ && pressedPanel_ != &panel && state_.gesture.rotateMode) {
         // The turn's cross leaves the view pressed before.
         state_.gesture.rotateMode = false;
-        const_cast<ViewPanel*>(pressedPanel_)->paint(CurrentSelection(), false);
+        pressedPanel_->paint(CurrentSelection(), false);
     }
     pressedPanel_ = &panel;
     if (activePanel_ != &panel) {
@@ -225,7 +217,7 @@ void TfrmMain::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
         state_.gesture.panKeyDown = true;
     // Shift or Ctrl changes what a press on the point under the mouse does.
     if ((key == Qt::Key_Shift || key == Qt::Key_Control) && !state_.gesture.mouseButtonDown)
-        for (const auto& panel : panels_)
+        for (const auto& panel : shownViews())
             if (panel->hoverAt) {
                 shift.setFlag(key == Qt::Key_Shift ? Qt::ShiftModifier : Qt::ControlModifier);
                 showPressHint(*panel, panel->hoverAt->X, panel->hoverAt->Y, shift);
@@ -244,7 +236,7 @@ void TfrmMain::FormKeyUp(int key, bool autoRepeat) {
         return;
     state_.gesture.panKeyDown = false;
     if ((key == Qt::Key_Shift || key == Qt::Key_Control) && !state_.gesture.mouseButtonDown)
-        for (const auto& panel : panels_)
+        for (const auto& panel : shownViews())
             if (panel->hoverAt) {
                 Qt::KeyboardModifiers held = QGuiApplication::keyboardModifiers();
                 held.setFlag(key == Qt::Key_Shift ? Qt::ShiftModifier : Qt::ControlModifier, false);

@@ -62,7 +62,7 @@ void TfrmMain::buildZoom() {
     // their own Ctrl+A.
     actSelectAll =
         add({QKeySequence(Qt::CTRL | Qt::Key_A)}, &TfrmMain::SelectAllPoints, Qt::WidgetShortcut);
-    for (const auto& panel : panels_)
+    for (const auto& panel : shownViews())
         panel->image()->addAction(actSelectAll);
 
     const WindowPlace kept = LoadWindowPlace();
@@ -112,7 +112,7 @@ void TfrmMain::SelectAllPoints() {
 }
 
 void TfrmMain::imgMainResize() {
-    for (const auto& panel : panels_)
+    for (const auto& panel : shownViews())
         panel->resized(startupDone_);
 }
 

@@ -91,9 +91,8 @@ TfrmMain::~TfrmMain() {
     // The history goes with the children, after this window's own part.
     history->disconnect(this);
     // So do the views' pictures: nothing they say reaches the views, which go first.
-    for (const auto* views : {&panels_, &parked_})
-        for (const auto& panel : *views)
-            panel->image()->disconnect(this);
+    for (const auto& panel : views_)
+        panel->image()->disconnect(this);
 }
 
 void TfrmMain::buildLayout() {

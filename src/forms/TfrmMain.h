@@ -21,11 +21,13 @@
 #include <QString>
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,7 @@ class ColumnMenu;
 class CoordinateEditor;
 class FrameTrackBar;
 class ImageView;
+class PreviewPane;
 class TfrmSetup;
 class TfrmRestore;
 struct WindowPlace;
@@ -156,8 +159,8 @@ public:
     void setViewLayout(ViewLayout layout);
     ViewLayout viewLayout() const { return viewLayout_; }
     // The views shown, the side view (imgMain) first.
-    const std::vector<std::unique_ptr<ViewPanel>>& viewPanels() const { return panels_; }
-    QWidget* previewPane() const { return preview_; }
+    std::vector<ViewPanel*> viewPanels() const;
+    PreviewPane* previewPane() const { return preview_; }
 
     // Typed coordinates: the field over the x, y or z panel (a double-click
     // on the panel, or F2 for x), and the edit it asks for, which sets
@@ -328,7 +331,6 @@ private:
     // Window geometry, maximised state and zoom, kept per user.
     void restoreWindowPlace();
     void saveWindowPlace();
-    void paintBox(const Selection& selected);
     void connectHandlers();
     void applyFileKind(bool animation);
     // The frame controls and "/N": shown while an animation is open.
@@ -436,7 +438,7 @@ private:
     void placeViews();
     void buildLayoutChoice(const WindowPlace& kept);
     void keepViewPlaces(WindowPlace& place) const;
-    QWidget* makePreviewPane();
+    PreviewPane* makePreviewPane();
     Document& viewedDocument() override;
     GestureState& mouse() override;
     Selection currentSelection() const override;
@@ -515,15 +517,21 @@ private:
     };
     std::vector<Anchored> anchored_;
     bool blankShown_ = false; // the start-up's blank picture, until the first drawing
-    std::vector<std::unique_ptr<ViewPanel>> panels_;
-    std::vector<std::unique_ptr<ViewPanel>> parked_; // views of another layout, kept for its return
-    std::array<int, 3> keptZoom_{};                  // each plane's zoom as kept per user
+    // Every view made so far, one a plane in the planes' order; the layout
+    // shows the first shownViews_ of them, and one it hides keeps its zoom and
+    // pan for its return.
+    std::vector<std::unique_ptr<ViewPanel>> views_;
+    size_t shownViews_ = 1;
+    std::span<const std::unique_ptr<ViewPanel>> shownViews() const {
+        return {views_.data(), std::min(shownViews_, views_.size())};
+    }
+    std::array<int, 3> keptZoom_{}; // each plane's zoom as kept per user, for views not made yet
     ViewLayout viewLayout_ = ViewLayout::One;
-    ViewPanel* activePanel_ = nullptr;        // the last one clicked or zoomed
-    const ViewPanel* pressedPanel_ = nullptr; // the last one pressed: its turn cross shows
-    const ViewPanel* nudgePanel_ = nullptr;   // the view whose plane a run of nudges is in
-    QRect viewsArea_;                         // where the views lie: where the one view lies alone
-    QWidget* preview_ = nullptr;              // the 3-D preview, in four panes
+    ViewPanel* activePanel_ = nullptr;      // the last one clicked or zoomed
+    ViewPanel* pressedPanel_ = nullptr;     // the last one pressed: its turn cross shows
+    const ViewPanel* nudgePanel_ = nullptr; // the view whose plane a run of nudges is in
+    QRect viewsArea_;                       // where the views lie: where the one view lies alone
+    PreviewPane* preview_ = nullptr;        // the 3-D preview, in four panes
     // The nudge run in progress: its frame and selection, and the travel so far.
     struct NudgeRun {
         bool active = false;

@@ -204,8 +204,10 @@ void ViewPanel::mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifier
     if (!g.panKeyDown && !g.rotateMode) {
         const Document& document = host_.viewedDocument();
         const Selection selected = host_.currentSelection();
-        const std::vector<bool> hits = PointsUnder(document, view_, X, Y);
         const std::vector<int32_t> order = PointsUnderInOrder(document, view_, X, Y);
+        std::vector<bool> hits(ShownFrame(document).size(), false);
+        for (const int32_t point : order)
+            hits[static_cast<size_t>(point)] = true;
         const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
         bool hitSelected = false;
         for (size_t i = 0; i < selected.size() && i < hits.size(); ++i)
@@ -346,14 +348,6 @@ void ViewPanel::fit() {
         return;
     host_.zoomShown(*this);
     paint(host_.currentSelection(), false);
-}
-
-void ViewPanel::panForLoad(const Frame& first) {
-    view_.viewOffsetX = 0;
-    view_.viewOffsetY = 0;
-    // The load set the pan to 0 and kept the zoom, at which the figure may
-    // stand beside the view.
-    CentreFrameAfterLoad(first, view_);
 }
 
 void ViewPanel::paint(const Selection& selected, bool overlay) {

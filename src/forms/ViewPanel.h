@@ -125,8 +125,6 @@ public:
     void zoomOut();
     void resetZoom();
     void fit();
-    // After a load: the pan at 0, the frame centred if the zoom needs it.
-    void panForLoad(const Frame& first);
 
     // The scene, then (with `overlay`) the selection's squares and a box in
     // progress over it, shown at once.

@@ -146,6 +146,19 @@ void ExpectSameRecord(const JournalRecord& a, const JournalRecord& b) {
     EXPECT_EQ(a.edit.target, b.edit.target);
 }
 
+// Bytes framed as a piece of the journal is: the length, the length
+// inverted, the bytes, and the checksum of all three, low word first.
+std::string Framed(const std::string& bytes) {
+    std::string out;
+    AppendU32LE(out, static_cast<uint32_t>(bytes.size()));
+    AppendU32LE(out, ~static_cast<uint32_t>(bytes.size()));
+    out += bytes;
+    const uint64_t sum = Checksum64(out);
+    AppendU32LE(out, static_cast<uint32_t>(sum));
+    AppendU32LE(out, static_cast<uint32_t>(sum >> 32));
+    return out;
+}
+
 std::string Journal(size_t records, std::vector<size_t>* ends = nullptr) {
     std::string bytes = EncodeJournalHeader(Header());
     if (ends)
@@ -186,14 +199,8 @@ TEST(RecoveryJournal, NewKindsWithCountsPastTheirBytesAreDamaged) {
         const std::string framed = EncodeJournalRecord(record);
         std::string payload = framed.substr(8, framed.size() - 16);
         const auto reframed = [](const std::string& bytes) {
-            std::string out;
-            AppendU32LE(out, static_cast<uint32_t>(bytes.size()));
-            AppendU32LE(out, ~static_cast<uint32_t>(bytes.size()));
-            out += bytes;
-            const uint64_t sum = Checksum64(out);
-            AppendU32LE(out, static_cast<uint32_t>(sum));
-            AppendU32LE(out, static_cast<uint32_t>(sum >> 32));
-            return EncodeJournalHeader(Header()) + out + EncodeJournalRecord(Records()[0]);
+            return EncodeJournalHeader(Header()) + Framed(bytes) +
+                   EncodeJournalRecord(Records()[0]);
         };
         EXPECT_EQ(ParseJournal(reframed(payload)).records.size(), 2u);
         EXPECT_THROW(ParseJournal(reframed(payload + "x")), JournalError);
@@ -367,15 +374,8 @@ TEST(RecoveryJournal, AnImportedAnimationsJournalStartsFromItsFrames) {
     EXPECT_EQ(EncodeJournalHeader(Header()).size(),
               8 + 8 + 4 + Header().documentPath.size() + 8 + 16 + 8 + 8);
     // The mark is one byte of 1, and a new document has no file to name.
-    const auto reframedHeader = [](std::string payload) {
-        std::string out = "QFAJRNL1";
-        AppendU32LE(out, static_cast<uint32_t>(payload.size()));
-        AppendU32LE(out, ~static_cast<uint32_t>(payload.size()));
-        out += payload;
-        const uint64_t sum = Checksum64(out.substr(8));
-        AppendU32LE(out, static_cast<uint32_t>(sum));
-        AppendU32LE(out, static_cast<uint32_t>(sum >> 32));
-        return out;
+    const auto reframedHeader = [](const std::string& payload) {
+        return "QFAJRNL1" + Framed(payload);
     };
     const std::string framed = EncodeJournalHeader(header);
     const std::string payload = framed.substr(16, framed.size() - 24);
@@ -451,16 +451,7 @@ TEST(RecoveryJournal, OnlyAStepThatChangedYIsWrittenWithY) {
 TEST(RecoveryJournal, ADamagedMoveWithYIsDamage) {
     const std::string framed = EncodeJournalRecord(DepthMove());
     const std::string payload = framed.substr(8, framed.size() - 16);
-    const auto journal = [](const std::string& bytes) {
-        std::string out;
-        AppendU32LE(out, static_cast<uint32_t>(bytes.size()));
-        AppendU32LE(out, ~static_cast<uint32_t>(bytes.size()));
-        out += bytes;
-        const uint64_t sum = Checksum64(out);
-        AppendU32LE(out, static_cast<uint32_t>(sum));
-        AppendU32LE(out, static_cast<uint32_t>(sum >> 32));
-        return Journal(1) + out;
-    };
+    const auto journal = [](const std::string& bytes) { return Journal(1) + Framed(bytes); };
     // 1 op + 8 id + 8 time, then the kind; 4 selection size and one byte of
     // bits, then the count of frames and the first frame's index and count.
     const size_t kindAt = 17;

@@ -5,6 +5,7 @@
 #include "EditorFixture.h"
 
 #include "forms/ImageView.h"
+#include "forms/PreviewPane.h"
 #include "forms/UserSettings.h"
 #include "forms/ViewPanel.h"
 #include "platform/Conversions.h"

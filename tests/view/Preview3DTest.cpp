@@ -16,14 +16,6 @@ namespace {
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-threeval P(float x, float y, float z) {
-    threeval p;
-    p.x = x;
-    p.y = y;
-    p.z = z;
-    return p;
-}
-
 // The four-pane size of a 1920 x 1080 window, and the smallest view.
 constexpr int32_t kWide = 960, kHigh = 540;
 
@@ -117,7 +109,7 @@ TEST(PaintPreview, TheDefaultCameraShowsEveryPointOfEveryDemoFrame) {
 Frame Spread() {
     Frame frame;
     for (int i = 0; i < 20; ++i)
-        frame.push_back(P(0, static_cast<float>(i % 5 - 2) * 0.8f, 0.4f + (i / 5) * 0.9f));
+        frame.push_back(threeval{0, static_cast<float>(i % 5 - 2) * 0.8f, 0.4f + (i / 5) * 0.9f});
     return frame;
 }
 
@@ -155,7 +147,7 @@ TEST(PaintPreview, LeftAndRightPointsAndBonesTakeTheirSidesColours) {
         const auto middleHas = [&](size_t a, size_t b, Color pen) {
             const threeval& pa = d.frames[0][a];
             const threeval& pb = d.frames[0][b];
-            const threeval mid = P((pa.x + pb.x) / 2, (pa.y + pb.y) / 2, (pa.z + pb.z) / 2);
+            const threeval mid = threeval{(pa.x + pb.x) / 2, (pa.y + pb.y) / 2, (pa.z + pb.z) / 2};
             const auto at = PreviewPixel(kWide, kHigh, ratio, d, camera, mid);
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx)
@@ -173,7 +165,7 @@ TEST(PaintPreview, LeftAndRightPointsAndBonesTakeTheirSidesColours) {
 
     // Another figure's names are not the game's: the side view's colours.
     Frame longer = Spread();
-    longer.push_back(P(0, 0, 5));
+    longer.push_back(threeval{0, 0, 5});
     Document other = test::OneFrame(longer);
     Canvas picture;
     PaintPreview(picture, kWide, kHigh, 1, other, {}, camera);
@@ -200,9 +192,9 @@ TEST(PaintPreview, ASelectedPointIsYellowAndTheOthersKeepTheirColours) {
 // Seen along the line through two points, the nearer one's square is on top,
 // whichever comes first in the frame.
 TEST(PaintPreview, TheNearerOfTwoPointsOnOneLineOfSightIsOnTop) {
-    Frame frame(20, P(kNaN, 0, 0));
-    frame[0] = P(0, 0.28f, 1);  // Left foot
-    frame[1] = P(0, -0.28f, 1); // Right foot
+    Frame frame(20, threeval{kNaN, 0, 0});
+    frame[0] = threeval{0, 0.28f, 1};  // Left foot
+    frame[1] = threeval{0, -0.28f, 1}; // Right foot
     const Document d = test::OneFrame(frame);
     for (const auto& [yaw, expected] : {std::pair{90.0f, clLeftSide}, {270.0f, clRightSide}}) {
         Canvas picture;
@@ -235,12 +227,12 @@ TEST(PaintPreview, NoPointsShowOnlyTheBackgroundAndTheGrid) {
 // the far end really lies, up to the picture's edge; a point behind the
 // camera, or not finite, is not drawn and does no harm.
 TEST(PaintPreview, ABoneRunningBehindTheCameraIsCutWhereItLeavesTheSight) {
-    Frame frame(20, P(kNaN, 0, 0));
-    frame[5] = P(kInf, 0, 0);
-    frame[6] = P(0, -kInf, 1);
-    frame[8] = P(3e38f, -3e38f, 3e38f); // finite, far
-    frame[0] = P(-20, 0, 1);            // Left foot, far in sight
-    frame[3] = P(20, 2, 1);             // Left leg lower, behind the camera and to its right
+    Frame frame(20, threeval{kNaN, 0, 0});
+    frame[5] = threeval{kInf, 0, 0};
+    frame[6] = threeval{0, -kInf, 1};
+    frame[8] = threeval{3e38f, -3e38f, 3e38f}; // finite, far
+    frame[0] = threeval{-20, 0, 1};            // Left foot, far in sight
+    frame[3] = threeval{20, 2, 1};             // Left leg lower, behind the camera and to its right
     Document d = test::OneFrame(frame);
     d.fileConstraints = {1, 4, 6, 7, 1, 6, 9, 1, 9, 4, 2, 1, 7};
     // Looking from larger x along -x: the camera stands at x = 13 about the
@@ -248,7 +240,7 @@ TEST(PaintPreview, ABoneRunningBehindTheCameraIsCutWhereItLeavesTheSight) {
     for (const bool farPoint : {false, true}) {
         Document shown = d;
         if (!farPoint)
-            shown.frames[0][8] = P(kNaN, 0, 0);
+            shown.frames[0][8] = threeval{kNaN, 0, 0};
         Canvas picture;
         const OrbitCamera camera{0, 0, 13};
         PaintPreview(picture, kWide, kHigh, 1, shown, {}, camera);
